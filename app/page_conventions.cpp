@@ -1,0 +1,11 @@
+#include "app/page_conventions.h"
+
+void PumpMessages(CDialog& page) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!page.IsDialogMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}

@@ -1,0 +1,37 @@
+// CGpsPort: the one link to the receiver, g_gpsPort. Opens a COM port by name
+// at one of five rates, sends framed command sentences, computes sentence
+// checksums and recovers a receiver that speaks SiRF binary.
+#pragma once
+#include "platform/cstring.h"
+#include "platform/serial.h"
+
+class CGpsPort {
+ public:
+  CGpsPort();
+  virtual ~CGpsPort();
+
+  BOOL Open(const CString& portName, DWORD baudRate);
+  void Close();
+  BOOL SendCommand(const CString& command);
+  HANDLE GetHandle() const { return m_hPort; }
+  DWORD GetBaudRate() const { return m_baudRate; }
+  void SetBaudIndex(int index);
+  int GetBaudIndex() const;
+
+  CString Checksum(const CString& text) const;
+  CString RateChecksum(char messageDigit, char rateDigit) const;
+
+  void SwitchToNmea();
+
+ private:
+  HANDLE m_hPort = INVALID_HANDLE_VALUE;
+  DCB m_dcb;
+  COMMTIMEOUTS m_timeouts;
+  DWORD m_baudRate = 0;
+  CString m_portName;
+};
+
+extern CGpsPort g_gpsPort;
+
+// The five rates of the Baud list, by index.
+constexpr DWORD kBaudRates[5] = {4800, 9600, 19200, 38400, 57600};

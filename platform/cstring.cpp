@@ -1,0 +1,146 @@
+#include "platform/cstring.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+std::wstring VFormat(const wchar_t* format, va_list args) {
+  const std::wstring spec = WideFormatSpec(format);
+  std::vector<wchar_t> buffer(256);
+  for (;;) {
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vswprintf(buffer.data(), buffer.size(), spec.c_str(), copy);
+    va_end(copy);
+    if (n >= 0 && std::size_t(n) < buffer.size()) return std::wstring(buffer.data(), std::size_t(n));
+    if (buffer.size() > (1u << 24)) return std::wstring();
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
+}  // namespace
+
+std::wstring WideFormatSpec(const wchar_t* format) {
+  std::wstring out;
+  for (const wchar_t* p = format; *p; ++p) {
+    out += *p;
+    if (*p != L'%') continue;
+    if (p[1] == L'%') { out += *++p; continue; }
+    // Copy flags, width, precision and an explicit length; add 'l' to s and c.
+    const wchar_t* q = p + 1;
+    bool hasLength = false;
+    while (*q && std::wcschr(L"-+ #0123456789.*hlLqjzt", *q)) {
+      if (std::wcschr(L"hlLqjzt", *q)) hasLength = true;
+      out += *q++;
+    }
+    if (!*q) break;
+    if ((*q == L's' || *q == L'c') && !hasLength) out += L'l';
+    out += *q;
+    p = q;
+  }
+  return out;
+}
+
+int CString::Find(const wchar_t* sub, int start) const {
+  if (start < 0) start = 0;
+  if (std::size_t(start) > m_text.size()) return -1;
+  const auto pos = m_text.find(sub, std::size_t(start));
+  return pos == std::wstring::npos ? -1 : int(pos);
+}
+
+int CString::Find(wchar_t ch, int start) const {
+  const wchar_t sub[2] = {ch, 0};
+  return Find(sub, start);
+}
+
+int CString::ReverseFind(wchar_t ch) const {
+  const auto pos = m_text.rfind(ch);
+  return pos == std::wstring::npos ? -1 : int(pos);
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const {
+  if (first < 0) first = 0;
+  if (count < 0) count = 0;
+  if (first >= GetLength()) return CString();
+  if (count > GetLength() - first) count = GetLength() - first;
+  return CString(m_text.substr(std::size_t(first), std::size_t(count)));
+}
+
+CString CString::Left(int count) const { return Mid(0, count); }
+
+CString CString::Right(int count) const {
+  if (count < 0) count = 0;
+  if (count > GetLength()) count = GetLength();
+  return Mid(GetLength() - count, count);
+}
+
+void CString::Format(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  m_text = VFormat(format, args);
+  va_end(args);
+}
+
+CString CString::Formatted(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  CString result(VFormat(format, args));
+  va_end(args);
+  return result;
+}
+
+std::string CString::ToBytes() const {
+  std::string bytes;
+  bytes.reserve(m_text.size());
+  for (wchar_t ch : m_text) bytes += char(static_cast<unsigned char>(unsigned(ch) & 0xFF));
+  return bytes;
+}
+
+std::string CString::ToUtf8() const {
+  std::string out;
+  for (wchar_t wc : m_text) {
+    const auto c = static_cast<char32_t>(wc);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+CString CString::FromUtf8(std::string_view utf8) {
+  std::wstring out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    ++i;
+    while (extra-- > 0 && i < utf8.size()) c = (c << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
+    out += wchar_t(c);
+  }
+  return CString(out);
+}
+
+int ScanW(const wchar_t* text, const wchar_t* format, ...) {
+  const std::wstring spec = WideFormatSpec(format);
+  va_list args;
+  va_start(args, format);
+  const int n = std::vswscanf(text, spec.c_str(), args);
+  va_end(args);
+  return n;
+}

@@ -1,0 +1,62 @@
+// What stands behind a COM name: a device path (serial, USB, Bluetooth rfcomm,
+// pseudo-terminal) through termios, a TCP NMEA source, or a source registered
+// by name (the simulated receiver "sim", the capture replay "replay:PATH").
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/serial.h"
+
+namespace platform {
+
+class SerialDevice {
+ public:
+  virtual ~SerialDevice() = default;
+  // Applies the line settings (rate, framing); false if the device refuses them.
+  virtual bool Configure(const DCB& dcb) = 0;
+  // Reads up to n bytes honouring the time-outs (see ReadFile); returns the
+  // count, or -1 when the device has failed (unplugged, closed by the peer).
+  virtual int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) = 0;
+  // Writes all n bytes; false on failure.
+  virtual bool Write(const BYTE* data, int n) = 0;
+};
+
+// Makes a device for a source argument (the text after "scheme:"), or nullptr
+// when it cannot be opened.
+using SerialSourceFactory = std::function<std::unique_ptr<SerialDevice>(std::string_view argument)>;
+
+// Registers a named source scheme, e.g. "sim" or "replay".
+void RegisterSerialSource(const std::string& scheme, SerialSourceFactory factory);
+
+// Port map: COMn -> source text ("sim", "sim:OPTIONS", "replay:PATH", "tcp:HOST:PORT",
+// or a device path). Later mappings replace earlier ones.
+void MapPort(int comNumber, const std::string& source);
+// Maps COMn to a factory directly (tests hand in their own receiver instance).
+void MapPort(int comNumber, std::function<std::unique_ptr<SerialDevice>()> factory);
+void ClearPortMap();
+// Without an explicit map: detected serial devices, /dev/serial/by-id first,
+// take COM1, COM2, ... in a stable order.
+void MapDetectedPorts();
+struct PortMapEntry {
+  int comNumber;
+  std::string source;
+  std::string description;
+};
+std::vector<PortMapEntry> ListPortMap();
+// The COM number mapped to a Bluetooth serial device (rfcomm), or 0.
+int BluetoothComNumber();
+
+// Opens a device path through termios (8N1, no flow control, DTR and RTS on,
+// exclusive); nullptr on failure.
+std::unique_ptr<SerialDevice> OpenTermiosDevice(const std::string& path);
+
+// Shared read helper for sources that produce bytes over time on the platform
+// clock: `nextByteTime()` gives the clock time at which the next byte is
+// available (or -1 if none will come), `takeByte()` consumes it.
+int TimedRead(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts,
+              const std::function<long long()>& nextByteTime, const std::function<BYTE()>& takeByte);
+
+}  // namespace platform

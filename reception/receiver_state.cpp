@@ -1,0 +1,30 @@
+#include "reception/receiver_state.h"
+
+#include "link/gps_port.h"
+#include "platform/app_entry.h"
+
+// Constructed in this order (and destroyed in reverse, also through exit):
+// the port sits between the replies and the published date and time.
+GPSVIEW_INIT_ORDER(1001) CString g_messageLog;
+GPSVIEW_INIT_ORDER(1002) CString g_lastRmc;
+GPSVIEW_INIT_ORDER(1003) CString g_sbasModeReply;
+GPSVIEW_INIT_ORDER(1004) CString g_lowPowerReply;
+GPSVIEW_INIT_ORDER(1005) CString g_onTimeReply;
+GPSVIEW_INIT_ORDER(1006) CString g_lpIntervalReply;
+GPSVIEW_INIT_ORDER(1007) CString g_lastGsa;
+GPSVIEW_INIT_ORDER(1008) CString g_sbasPrnReply;
+GPSVIEW_INIT_ORDER(1009) CString g_fixText;
+GPSVIEW_INIT_ORDER(1010) CString g_versionReply;
+GPSVIEW_INIT_ORDER(1011) CString g_dateReply;
+GPSVIEW_INIT_ORDER(1012) CString g_altitudeText;
+GPSVIEW_INIT_ORDER(1013) CGpsPort g_gpsPort;
+GPSVIEW_INIT_ORDER(1014) CString g_utcDate;
+GPSVIEW_INIT_ORDER(1015) CString g_utcTime;
+
+unsigned int g_messageLines;
+double g_latitude;
+double g_longitude;
+int g_fixSeen;
+int g_noFixGsaCount;
+int g_plotScale;
+int g_engineeringMode;

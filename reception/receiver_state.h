@@ -1,0 +1,35 @@
+// The receiver state store: process-wide values through which the pages share
+// what the receiver last said, the message log and a few session settings.
+#pragma once
+#include "platform/cstring.h"
+
+// Latest sentences and replies, stored whole as cut by the reception loop.
+extern CString g_lastRmc;
+extern CString g_lastGsa;
+extern CString g_versionReply;
+extern CString g_dateReply;
+extern CString g_sbasModeReply;
+extern CString g_sbasPrnReply;
+extern CString g_lowPowerReply;
+extern CString g_onTimeReply;
+extern CString g_lpIntervalReply;
+
+// Derived by the GPS Status page's parsers.
+extern CString g_fixText;
+extern CString g_altitudeText;
+
+// Every received line, each preceded by CR LF, and the count since the last reset.
+extern CString g_messageLog;
+extern unsigned int g_messageLines;
+
+// Published by the Position page, in the packed position unit.
+extern double g_latitude;
+extern double g_longitude;
+extern CString g_utcDate;
+extern CString g_utcTime;
+
+// Session-wide settings and counters.
+extern int g_fixSeen;
+extern int g_noFixGsaCount;
+extern int g_plotScale;
+extern int g_engineeringMode;

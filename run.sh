@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# gpsview's front door: ./run.sh demo | test | bench | build
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake qt6-base-dev libgtest-dev googletest libbenchmark-dev
+          fonts-dejavu-core libgl-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+cmd=${1:-demo}
+shift || true
+case "$cmd" in
+  demo)
+    install_missing
+    build build
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      out=${GPSVIEW_SCREENSHOTS:-screenshots}
+      echo "No display found: running headless and writing a screenshot of every page into $out/"
+      QT_QPA_PLATFORM=offscreen ./build/gpsview --port COM1=sim --screenshots "$out" "$@"
+    else
+      exec ./build/gpsview --port COM1=sim "$@"
+    fi
+    ;;
+  test)
+    install_missing
+    build build -DGPSVIEW_WERROR=ON
+    cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300
+    ;;
+  bench)
+    install_missing
+    build build
+    [ -x build/bench/gpsview_bench ] && ./build/bench/gpsview_bench "$@"
+    ;;
+  build)
+    install_missing
+    build build "$@"
+    ;;
+  *)
+    echo "usage: ./run.sh demo|test|bench|build" >&2
+    exit 2
+    ;;
+esac
