@@ -37,7 +37,7 @@ case "$cmd" in
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       out=${GPSVIEW_SCREENSHOTS:-screenshots}
       echo "No display found: running headless and writing a screenshot of every page into $out/"
-      QT_QPA_PLATFORM=offscreen ./build/gpsview --port COM1=sim --screenshots "$out" "$@"
+      QT_QPA_PLATFORM=offscreen ./build/gpsview --port COM1=sim --zoom 2 --screenshots "$out" "$@"
     else
       exec ./build/gpsview --port COM1=sim "$@"
     fi

@@ -24,6 +24,10 @@ class CGpsPort {
   void SwitchToNmea();
 
  private:
+  // Up to `reads` 50-byte reads; true at the first whose text holds "$G".
+  // A failed read closes the port and ends the program.
+  bool ReadsFindNmea(int reads);
+
   HANDLE m_hPort = INVALID_HANDLE_VALUE;
   DCB m_dcb;
   COMMTIMEOUTS m_timeouts;

@@ -53,10 +53,18 @@ struct DialogTemplate {
 // Provided by the program's resources; nullptr for an unknown id.
 const DialogTemplate* LoadDialogTemplate(UINT id);
 
+class QImage;
+// Provided by the program's resources: icon `id` (an Icon control's iconId)
+// drawn `sizePx` pixels square; a null image for an unknown id.
+QImage LoadIconImage(UINT id, int sizePx);
+
 namespace platform {
 // Dialog units to pixels at zoom 1: 135 units fill the 240-pixel-wide screen.
 constexpr double kPixelsPerUnitX = 240.0 / 135.0;
 constexpr double kPixelsPerUnitY = 5.0 / 3.0;
 int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);
+// Makes a template known by its id ahead of LoadDialogTemplate (tests use ids
+// from 9000 on for templates of their own). The template must outlive its use.
+void RegisterDialogTemplate(const DialogTemplate* dialogTemplate);
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cstring.h"
+#include "platform/win_types.h"
 
 class CFileException {};
 

@@ -61,9 +61,11 @@ class CPropertySheet : public CWnd {
   void EndSheet();
   bool IsEnded() const { return m_ended; }
 
-  // The sheet whose modal run is in progress, or nullptr.
+  // The sheet whose modal run is in progress, else the one shown by Create,
+  // or nullptr.
   static CPropertySheet* Current();
-  // Screen zoom for desktop screens (1 = the handheld's 240-pixel width).
+  // Screen zoom for desktop screens (1 = the handheld's 240-pixel width);
+  // takes effect when called before the application starts.
   static void SetZoom(double zoom);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -71,9 +73,15 @@ class CPropertySheet : public CWnd {
  private:
   void ShowSheetWindow();
   void ActivatePage(int index);
+  // Handles a tab change: the old page may refuse to be left.
+  bool SelectTab(int index);
+  // Shows the current page's tab again without a notification.
+  void ShowActiveTab();
+  void AddTab(CPropertyPage* page);
 
   std::vector<CPropertyPage*> m_pages;
   int m_active = -1;
+  int m_startPage = 0;
   bool m_ended = false;
   struct SheetWidgets;
   std::unique_ptr<SheetWidgets> m_widgets;

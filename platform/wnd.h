@@ -50,6 +50,11 @@ class CWnd {
   int ReleaseDC(CDC* dc);
   // The pixels of an owner-drawn window (bars, plot); nullptr for other windows.
   const QImage* GetSurface() const;
+  QImage* GetSurface();
+  // The window no longer needs painting (begin of a paint cycle).
+  void ValidateRect(const RECT* rect = nullptr);
+  // Lets Qt show the surface's new pixels (end of drawing).
+  void PresentSurface();
 
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* timerProc = nullptr);
   BOOL KillTimer(UINT_PTR id);

@@ -1,0 +1,84 @@
+#include "app/command_line.h"
+
+#include <cstdlib>
+
+namespace app {
+
+const char* const kUsage =
+    "Usage: gpsview [OPTIONS]\n"
+    "GPS status viewer and SiRF receiver configurator.\n"
+    "\n"
+    "  --port COMn=SOURCE  put SOURCE behind COMn (n = 1..9); repeatable. SOURCE is a\n"
+    "                      device path (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal),\n"
+    "                      sim[:OPTIONS] (the built-in simulated receiver),\n"
+    "                      replay:PATH (a recorded capture) or tcp:HOST:PORT.\n"
+    "                      Without --port, detected serial devices take COM1, COM2, ...\n"
+    "  --list-ports        print which source stands behind each COM port, then quit\n"
+    "  --root DIR          keep the settings and the position logs in DIR\n"
+    "                      (default: the user's configuration and data folders)\n"
+    "  --zoom N            scale the window N times (1 = the handheld's 240 pixels)\n"
+    "  --screenshots DIR   headless: show every page once and save DIR/NN-page.png\n"
+    "  --help              print this text\n";
+
+namespace {
+
+constexpr double kMinZoom = 0.5;
+constexpr double kMaxZoom = 16.0;
+
+// "COMn=SOURCE" with n 1..9 and a non-empty source.
+bool ParsePortMapping(const std::string& text, std::pair<int, std::string>& mapping) {
+  if (text.size() < 6 || text.compare(0, 3, "COM") != 0 || text[3] < '1' || text[3] > '9' || text[4] != '=') {
+    return false;
+  }
+  mapping = {text[3] - '0', text.substr(5)};
+  return true;
+}
+
+bool ParseZoom(const std::string& text, double& zoom) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(value >= kMinZoom && value <= kMaxZoom)) return false;
+  zoom = value;
+  return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  auto fail = [&result](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      result.help = true;
+      continue;
+    }
+    if (arg == "--list-ports") {
+      result.listPorts = true;
+      continue;
+    }
+    const bool takesValue = arg == "--port" || arg == "--root" || arg == "--zoom" || arg == "--screenshots";
+    if (!takesValue) return fail("unknown option: " + arg);
+    if (i + 1 >= args.size()) return fail(arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--port") {
+      std::pair<int, std::string> mapping;
+      if (!ParsePortMapping(value, mapping)) return fail("--port wants COMn=SOURCE with n from 1 to 9: " + value);
+      result.ports.push_back(std::move(mapping));
+    } else if (arg == "--root") {
+      if (value.empty()) return fail("--root needs a folder");
+      result.root = value;
+    } else if (arg == "--zoom") {
+      if (!ParseZoom(value, result.zoom)) return fail("--zoom wants a number from 0.5 to 16: " + value);
+    } else {
+      if (value.empty()) return fail("--screenshots needs a folder");
+      result.screenshotsDir = value;
+    }
+  }
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,84 @@
+// gpsview's entry: reads the command line, puts the sources behind the COM
+// ports, then hands over to the framework, which runs the application object.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/gps_view_app.h"
+#include "app/screenshot_mode.h"
+#include "platform/app_entry.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/property_sheet.h"
+#include "platform/registry.h"
+#include "platform/serial_device.h"
+#include "sim/sim_receiver.h"
+
+namespace {
+
+constexpr const char* kRegistryFileName = "gpsview.reg";
+
+void ListPorts() {
+  const auto ports = platform::ListPortMap();
+  if (ports.empty()) std::printf("No serial ports found; map one with --port COMn=SOURCE.\n");
+  for (const auto& port : ports) {
+    std::printf("COM%d  %s%s%s\n", port.comNumber, port.source.c_str(), port.description.empty() ? "" : "  ",
+                port.description.c_str());
+  }
+}
+
+bool UseRoot(const std::string& root) {
+  std::error_code error;
+  std::filesystem::create_directories(root, error);
+  if (error) {
+    std::fprintf(stderr, "gpsview: cannot create %s: %s\n", root.c_str(), error.message().c_str());
+    return false;
+  }
+  platform::SetDeviceRoot(root);
+  platform::SetRegistryFile((std::filesystem::path(root) / kRegistryFileName).string());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::CommandLine options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "gpsview: %s\n\n%s", options.error.c_str(), app::kUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::kUsage, stdout);
+    return 0;
+  }
+
+  sim::RegisterSerialSources();
+  if (options.ports.empty()) platform::MapDetectedPorts();
+  for (const auto& [comNumber, source] : options.ports) platform::MapPort(comNumber, source);
+  if (options.listPorts) {
+    ListPorts();
+    return 0;
+  }
+  if (!options.root.empty() && !UseRoot(options.root)) return 1;
+  CPropertySheet::SetZoom(options.zoom);
+
+  // The application object lives in the library; naming it here links it in.
+  if (CWinApp::Current() != &theApp) {
+    std::fprintf(stderr, "gpsview: the application object is missing\n");
+    return 1;
+  }
+
+  if (options.screenshotsDir.empty()) exit(platform::RunApplication(argc, argv));
+
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  platform::Clock::UseVirtual(true);
+  app::AnswerMessageBoxesOnStderr();
+  const auto run = app::ScheduleScreenshots(options.screenshotsDir);
+  const int status = platform::RunApplication(argc, argv);
+  for (const auto& path : run->written) std::printf("%s\n", path.c_str());
+  for (const auto& error : run->errors) std::fprintf(stderr, "gpsview: %s\n", error.c_str());
+  exit(run->errors.empty() ? status : 1);
+}

@@ -1,0 +1,110 @@
+#include "link/gps_port.h"
+
+#include <iterator>
+#include <string>
+
+#include "platform/clock.h"
+#include "reception/receiver_state.h"
+
+namespace {
+constexpr DWORD kOpenPauseMs = 3000;
+constexpr DWORD kCommandPauseMs = 1000;
+constexpr int kBaudRateCount = int(std::size(kBaudRates));
+}  // namespace
+
+CGpsPort::CGpsPort() = default;
+
+// Runs at the end of the process, also through exit(): a session still
+// running releases its port here.
+CGpsPort::~CGpsPort() {
+  Close();
+  m_portName.Empty();
+  m_baudRate = 0;
+}
+
+BOOL CGpsPort::Open(const CString& portName, DWORD baudRate) {
+  // Opening over an open port would leak the handle and keep the device
+  // locked against every later open.
+  Close();
+  m_portName = portName;
+  m_baudRate = baudRate;
+
+  const CString deviceName = m_portName + L":";
+  m_hPort = CreateFileW(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, INVALID_HANDLE_VALUE);
+  if (m_hPort == INVALID_HANDLE_VALUE || !GetCommState(m_hPort, &m_dcb)) {
+    Close();
+    return FALSE;
+  }
+
+  // 8N1, no flow control of either kind, DTR and RTS on while open; the
+  // driver's other settings stay as it reported them.
+  m_dcb.BaudRate = m_baudRate;
+  m_dcb.ByteSize = 8;
+  m_dcb.Parity = NOPARITY;
+  m_dcb.StopBits = ONESTOPBIT;
+  m_dcb.fParity = 1;
+  m_dcb.fOutxCtsFlow = 0;
+  m_dcb.fOutxDsrFlow = 0;
+  m_dcb.fDtrControl = DTR_CONTROL_ENABLE;
+  m_dcb.fTXContinueOnXoff = 0;
+  m_dcb.fOutX = 0;
+  m_dcb.fInX = 0;
+  m_dcb.fRtsControl = RTS_CONTROL_ENABLE;
+  m_dcb.XonLim = 0;
+  m_dcb.XoffLim = 0;
+  m_dcb.XoffChar = 0x13;
+  m_dcb.EvtChar = 0;
+  if (!SetCommState(m_hPort, &m_dcb)) {
+    Close();
+    return FALSE;
+  }
+
+  // A read returns when its bytes are in, after a 20 ms gap, or after
+  // 1000 + 15 ms per byte asked for.
+  m_timeouts.ReadIntervalTimeout = 20;
+  m_timeouts.ReadTotalTimeoutMultiplier = 15;
+  m_timeouts.ReadTotalTimeoutConstant = 1000;
+  m_timeouts.WriteTotalTimeoutMultiplier = 15;
+  m_timeouts.WriteTotalTimeoutConstant = 1000;
+  if (!SetCommTimeouts(m_hPort, &m_timeouts)) {
+    Close();
+    return FALSE;
+  }
+
+  // Gives the receiver time to start talking at the new settings.
+  Sleep(kOpenPauseMs);
+  return TRUE;
+}
+
+void CGpsPort::Close() {
+  if (m_hPort == INVALID_HANDLE_VALUE) return;
+  CloseHandle(m_hPort);
+  m_hPort = INVALID_HANDLE_VALUE;
+}
+
+BOOL CGpsPort::SendCommand(const CString& command) {
+  // The receiver expects CR, LF and a zero byte after the text, in one write.
+  std::string bytes = command.ToBytes();
+  bytes += "\r\n";
+  bytes.push_back('\0');
+  DWORD written = 0;
+  if (!WriteFile(m_hPort, bytes.data(), DWORD(bytes.size()), &written, nullptr)) return FALSE;
+
+  Sleep(kCommandPauseMs);
+  g_messageLog.Empty();
+  g_messageLines = 0;
+  return TRUE;
+}
+
+void CGpsPort::SetBaudIndex(int index) {
+  if (index < 0 || index >= kBaudRateCount) return;
+  m_baudRate = kBaudRates[index];
+}
+
+int CGpsPort::GetBaudIndex() const {
+  for (int i = 0; i < kBaudRateCount; ++i) {
+    if (kBaudRates[i] == m_baudRate) return i;
+  }
+  return 0;
+}

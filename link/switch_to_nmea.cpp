@@ -1,0 +1,56 @@
+#include <cstdlib>
+#include <string_view>
+
+#include "link/gps_port.h"
+#include "link/receiver_interface.h"
+#include "platform/clock.h"
+
+namespace {
+constexpr DWORD kReadSize = 50;
+constexpr int kReadsAtCurrentRate = 100;
+constexpr int kReadsPerRate = 10;
+constexpr DWORD kPauseMs = 1000;
+constexpr DWORD kSettleAfterOpenMs = 3000;
+}  // namespace
+
+// Sends the receiver back to NMEA, then looks for the rate at which NMEA
+// text arrives. Returns with the port open at that rate; ends the program
+// when a read fails or no rate delivers NMEA.
+void CGpsPort::SwitchToNmea() {
+  DWORD written = 0;
+  if (!WriteFile(m_hPort, kSwitchToNmeaMessage.data(), DWORD(kSwitchToNmeaMessage.size()), &written,
+                 nullptr)) {
+    return;
+  }
+  Sleep(kPauseMs);
+  if (ReadsFindNmea(kReadsAtCurrentRate)) return;
+  Sleep(kPauseMs);
+
+  for (DWORD rate : kBaudRates) {
+    Sleep(kPauseMs);
+    Close();
+    Sleep(kPauseMs);
+    m_baudRate = rate;
+    // A failed open leaves the port closed, so the next read fails and ends the program.
+    Open(m_portName, rate);
+    Sleep(kSettleAfterOpenMs);
+    if (ReadsFindNmea(kReadsPerRate)) return;
+  }
+  std::exit(1);
+}
+
+bool CGpsPort::ReadsFindNmea(int reads) {
+  for (int i = 0; i < reads; ++i) {
+    BYTE buffer[kReadSize + 1] = {};
+    DWORD count = 0;
+    if (!ReadFile(m_hPort, buffer, kReadSize, &count, nullptr)) {
+      Close();
+      std::exit(1);
+    }
+    buffer[count < kReadSize ? count : kReadSize] = 0;
+    // The text of a read ends at its first zero byte.
+    const std::string_view text(reinterpret_cast<const char*>(buffer));
+    if (text.find("$G") != std::string_view::npos) return true;
+  }
+  return false;
+}

@@ -1,0 +1,48 @@
+// The Position page: position, UTC date and time, speed, course, fix,
+// altitude and DOPs from the latest stored sentences. It also publishes
+// g_latitude, g_longitude, g_utcDate and g_utcTime for the other pages, so its
+// refresh timer keeps running once the page has been shown.
+#pragma once
+#include "platform/property_sheet.h"
+
+class CDatePage : public CPropertyPage {
+ public:
+  enum : int {
+    IDC_FIX = 1015,
+    IDC_PDOP = 1016,
+    IDC_HDOP = 1017,
+    IDC_VDOP = 1018,
+    IDC_UTC_DATE = 1046,
+    IDC_UTC_TIME = 1047,
+    IDC_LATITUDE = 1048,
+    IDC_LONGITUDE = 1049,
+    IDC_SPEED = 1050,
+    IDC_COURSE = 1051,
+    IDC_ALTITUDE = 1052,
+  };
+
+  CDatePage();
+
+  // Starts (or re-arms) the refresh timer; leaving the page does not stop it.
+  BOOL OnSetActive() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnTimer(UINT_PTR id) override;
+
+ private:
+  void ShowFixAndDop();
+  void ShowPositionAndTime();
+
+  CEdit m_fixEdit;
+  CEdit m_pdopEdit;
+  CEdit m_hdopEdit;
+  CEdit m_vdopEdit;
+  CEdit m_utcDateEdit;
+  CEdit m_utcTimeEdit;
+  CEdit m_latitudeEdit;
+  CEdit m_longitudeEdit;
+  CEdit m_speedEdit;
+  CEdit m_courseEdit;
+  CEdit m_altitudeEdit;
+};

@@ -1,0 +1,60 @@
+#include "pages/settings/about_page.h"
+
+#include "app/page_conventions.h"
+#include "link/gps_port.h"
+#include "link/receiver_interface.h"
+#include "reception/receiver_state.h"
+#include "resources/resource.h"
+
+CAboutPage::CAboutPage() : CPropertyPage(IDD_ABOUT) {}
+CAboutPage::~CAboutPage() = default;
+
+BOOL CAboutPage::OnSetActive() {
+  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) {
+    g_gpsPort.SendCommand(kVersionQuery);
+    g_gpsPort.SendCommand(kDateQuery);
+  }
+  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
+  return CPropertyPage::OnSetActive();
+}
+
+BOOL CAboutPage::OnKillActive() {
+  KillTimer(m_timerId);
+  return CPropertyPage::OnKillActive();
+}
+
+BOOL CAboutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  static const CommandEntry<CAboutPage> kCommands[] = {
+      {IDC_NOTICE, BN_CLICKED, &CAboutPage::OnNotice},
+  };
+  return DispatchCommand(this, kCommands, wParam) || CPropertyPage::OnCommand(wParam, lParam);
+}
+
+void CAboutPage::BlankFirmwareLines() {
+  SetDlgItemText(IDC_FIRMWARE_VERSION, L"");
+  SetDlgItemText(IDC_FIRMWARE_DATE, L"");
+}
+
+void CAboutPage::OnNotice() {
+  if (!g_engineeringMode) {
+    g_engineeringMode = 1;
+    return;
+  }
+  g_engineeringMode = 0;
+  BlankFirmwareLines();
+}
+
+void CAboutPage::OnTimer(UINT_PTR id) {
+  if (g_engineeringMode && !g_versionReply.IsEmpty() && !g_dateReply.IsEmpty()) {
+    SetDlgItemText(IDC_FIRMWARE_VERSION, g_versionReply.Mid(1));
+    const CString date = g_dateReply.Mid(CString(kReplyPrefix).GetLength());
+    SetDlgItemText(IDC_FIRMWARE_DATE, CString::Formatted(L"%s %s", L"HALVO", date.c_str()));
+    g_versionReply.Empty();
+    g_dateReply.Empty();
+    // The lines stay as shown until the notice is clicked or the page reopens.
+    KillTimer(m_timerId);
+  } else {
+    BlankFirmwareLines();
+  }
+  CPropertyPage::OnTimer(id);
+}

@@ -1,0 +1,150 @@
+#include "pages/settings/cmd_page.h"
+
+#include <iterator>
+
+#include "app/page_conventions.h"
+#include "link/gps_port.h"
+#include "link/receiver_interface.h"
+#include "pages/settings/reply_words.h"
+#include "pages/settings/sending_button.h"
+#include "reception/receiver_state.h"
+#include "resources/resource.h"
+
+namespace {
+
+struct PresetSatellite {
+  const wchar_t* prn;
+  const wchar_t* label;  // as the list and the state field name it
+};
+
+// List indices 2 to 5, in list order.
+constexpr PresetSatellite kPresets[] = {
+    {L"120", L"PRN120(EGNOS)"},
+    {L"131", L"PRN131(EGNOS)"},
+    {L"122", L"PRN122(WAAS)"},
+    {L"134", L"PRN134(WAAS)"},
+};
+constexpr int kFirstPresetIndex = 2;
+
+constexpr UINT kLowestPrn = 120;
+constexpr UINT kHighestPrn = 138;
+
+CString WithChecksum(const CString& text) { return text + L"*" + g_gpsPort.Checksum(text); }
+
+CString SatelliteCommand(const CString& prn) { return WithChecksum(kSbasPrnPrefix + prn); }
+
+}  // namespace
+
+CCmdPage::CCmdPage() : CPropertyPage(IDD_SBAS) {}
+CCmdPage::~CCmdPage() = default;
+
+void CCmdPage::DoDataExchange(CDataExchange* dx) {
+  CPropertyPage::DoDataExchange(dx);
+  DDX_Control(dx, IDC_SBAS_LIST, m_sbasCombo);
+  DDX_Control(dx, IDC_APPLY, m_applyButton);
+  DDX_Control(dx, IDC_PRN, m_prnEdit);
+  DDX_Text(dx, IDC_STATUS, m_status);
+  DDX_Text(dx, IDC_SBAS_STATE, m_sbasState);
+  DDX_Text(dx, IDC_PRN, m_prn);
+}
+
+BOOL CCmdPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  m_sbasCombo.SetCurSel(0);
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+BOOL CCmdPage::OnSetActive() {
+  m_status.Empty();
+  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) g_gpsPort.SendCommand(kSbasQuery);
+  UpdateData(FALSE);
+  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
+  return CPropertyPage::OnSetActive();
+}
+
+BOOL CCmdPage::OnKillActive() {
+  KillTimer(m_timerId);
+  return CPropertyPage::OnKillActive();
+}
+
+BOOL CCmdPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  static const CommandEntry<CCmdPage> kCommands[] = {
+      {IDC_APPLY, BN_CLICKED, &CCmdPage::OnApplyButton},
+      {IDC_SBAS_LIST, CBN_SELCHANGE, &CCmdPage::OnSelchangeSbas},
+      {IDC_PRN, EN_CHANGE, &CCmdPage::OnChangePrn},
+  };
+  return DispatchCommand(this, kCommands, wParam) || CPropertyPage::OnCommand(wParam, lParam);
+}
+
+void CCmdPage::OnSelchangeSbas() {
+  if (m_sbasCombo.GetCurSel() == kManualSetIndex) {
+    m_prnEdit.SetReadOnly(FALSE);
+    m_prnEdit.SetFocus();
+  } else {
+    m_prnEdit.SetReadOnly(TRUE);
+  }
+}
+
+void CCmdPage::OnChangePrn() { UpdateData(TRUE); }
+
+bool CCmdPage::ComposeCommand(int choice, CString& command) {
+  if (choice == 0) {
+    command = kSbasOffSentence;
+    m_status = L"Set SBAS OFF!!";
+  } else if (choice == 1) {
+    command = kSbasAutoSentence;
+    m_status = L"Set SBAS AUTO!!";
+  } else if (choice >= kFirstPresetIndex && choice < kFirstPresetIndex + int(std::size(kPresets))) {
+    const PresetSatellite& preset = kPresets[choice - kFirstPresetIndex];
+    command = SatelliteCommand(preset.prn);
+    m_status = CString(L"Set SBAS ") + preset.label + L"!!";
+  } else if (choice == kManualSetIndex) {
+    if (m_prn < kLowestPrn || m_prn > kHighestPrn) {
+      m_status = L"Please input range 120 to 138";
+      return false;
+    }
+    command = SatelliteCommand(CString::Formatted(L"%u", m_prn));
+    m_status = L"Manual Set!!";
+  } else {
+    return false;  // no choice made: nothing to send
+  }
+  return true;
+}
+
+void CCmdPage::OnApplyButton() {
+  DisabledWhileSending busy(m_applyButton);
+  CString command;
+  if (ComposeCommand(m_sbasCombo.GetCurSel(), command)) {
+    if (g_gpsPort.SendCommand(command)) {
+      g_gpsPort.SendCommand(kSbasQuery);
+    } else {
+      m_status = L"Command Error!!";
+    }
+  }
+  UpdateData(FALSE);
+}
+
+void CCmdPage::ShowReceiverState() {
+  const CString mode = ReplyWord(g_sbasModeReply);
+  const CString prn = ReplyWord(g_sbasPrnReply);
+  if (mode == L"OFF") {
+    m_sbasState = L"OFF!!";
+  } else if (mode == L"ON") {
+    m_sbasState = L"AUTO!!";
+  } else if (mode == L"EGNOS") {
+    // The receiver reports every SBAS satellite, WAAS ones too, as EGNOS.
+    m_sbasState = L"PRN" + prn + L"!!";
+    for (const PresetSatellite& preset : kPresets) {
+      if (prn == preset.prn) m_sbasState = CString(preset.label) + L"!!";
+    }
+  }
+  // Any other word leaves the state as it was.
+}
+
+void CCmdPage::OnTimer(UINT_PTR id) {
+  ShowReceiverState();
+  UpdateData(FALSE);
+  PumpMessages(*this);
+  CPropertyPage::OnTimer(id);
+}

@@ -1,0 +1,45 @@
+// The SBAS page: off, automatic, one of four preset satellites or a typed PRN;
+// sends the choice, asks for the receiver's SBAS state and shows it.
+#pragma once
+#include "platform/data_exchange.h"
+#include "platform/property_sheet.h"
+
+class CCmdPage : public CPropertyPage {
+ public:
+  enum : int {
+    IDC_STATUS = 1006,
+    IDC_APPLY = 1023,
+    IDC_PRN = 1046,
+    IDC_SBAS_STATE = 1052,
+    IDC_SBAS_LIST = 1076,
+  };
+  // List index of "Manual Set".
+  static constexpr int kManualSetIndex = 6;
+
+  CCmdPage();
+  ~CCmdPage() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  BOOL OnKillActive() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnTimer(UINT_PTR id) override;
+
+ private:
+  void OnApplyButton();
+  void OnSelchangeSbas();
+  void OnChangePrn();
+  // The command for the list choice; false (with the status set) when nothing may be sent.
+  bool ComposeCommand(int choice, CString& command);
+  void ShowReceiverState();
+
+  UINT_PTR m_timerId = 0;
+  CComboBox m_sbasCombo;
+  CButton m_applyButton;
+  CEdit m_prnEdit;
+  CString m_status;
+  CString m_sbasState;
+  UINT m_prn = 121;
+};

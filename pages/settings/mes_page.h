@@ -1,0 +1,37 @@
+// The Message page: the raw lines from the receiver, refreshed once a second,
+// emptied when more than the line limit has collected; Stop freezes the view.
+#pragma once
+#include "platform/data_exchange.h"
+#include "platform/property_sheet.h"
+
+class CMesPage : public CPropertyPage {
+ public:
+  enum : int {
+    IDC_MESSAGES = 1006,
+    IDC_LINE_LIMIT = 1014,
+    IDC_STOP = 1015,
+    IDC_RUN = 1016,
+  };
+
+  CMesPage();
+  ~CMesPage() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnSetActive() override;
+  BOOL OnKillActive() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnTimer(UINT_PTR id) override;
+
+ private:
+  void OnRun();
+  void OnStop();
+  void OnChangeLineLimit();
+
+  UINT_PTR m_timerId = 0;
+  CEdit m_messageEdit;
+  CEdit m_lineLimitEdit;
+  CButton m_stopButton;
+  CButton m_runButton;
+  int m_lineLimit = 12;
+};

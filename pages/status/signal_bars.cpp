@@ -1,0 +1,60 @@
+// The twelve channel slots: two-digit PRN and SNR texts and the signal bars,
+// painted by hand into the bar controls' client areas.
+#include "pages/status/cn_page.h"
+
+namespace {
+
+// Right edge of the bar: 30 dB-Hz above 20 fill the width W, computed in
+// single precision in this order and truncated toward zero.
+LONG BarRightEdge(unsigned snr, LONG width) {
+  if (snr <= 20) return 0;
+  const float edge = ((static_cast<float>(snr) - 20.0f) * static_cast<float>(width)) * 0.033333335f;
+  // Drawing clips at the width anyway; clamping keeps the conversion defined.
+  if (edge >= static_cast<float>(width)) return width;
+  return static_cast<LONG>(edge);
+}
+
+}  // namespace
+
+void CCnPage::RedrawChannels() {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    m_prnEdits[slot]->SetWindowText(CString::Formatted(L"%02d", m_satPrn[slot]));
+    m_snrEdits[slot]->SetWindowText(CString::Formatted(L"%02d", static_cast<int>(m_satSnr[slot])));
+    DrawSignalBar(m_barCtrls[slot], slot);
+  }
+}
+
+void CCnPage::DrawSignalBar(CProgressCtrl* bar, int slot) {
+  m_barDC = bar->GetDC();
+  bar->GetClientRect(&m_barRect);
+  const LONG width = m_barRect.right;
+
+  bar->RedrawWindow(nullptr, nullptr, 0);
+  m_barBrush.CreateSolidBrush(kBarBackground);
+  m_barDC->FillRect(&m_barRect, &m_barBrush);
+  m_barBrush.DeleteObject();
+
+  COLORREF colour = kBarNotUsed;
+  for (int i = 0; i < kSlots && m_usedPrn[i] != 0; ++i) {
+    if (m_usedPrn[i] == m_satPrn[slot]) {
+      colour = kBarUsed;
+      break;
+    }
+  }
+
+  m_barRect.right = BarRightEdge(m_satSnr[slot], width);
+  bar->RedrawWindow(nullptr, nullptr, 0);
+  m_barBrush.CreateSolidBrush(colour);
+  m_barDC->FillRect(&m_barRect, &m_barBrush);
+  bar->ReleaseDC(m_barDC);
+  m_barDC = nullptr;
+  m_barBrush.DeleteObject();
+}
+
+void CCnPage::ClearSignalBar(CProgressCtrl* bar) {
+  CDC* dc = bar->GetDC();
+  CRect rect;
+  bar->GetClientRect(&rect);
+  dc->Rectangle(&rect);
+  bar->ReleaseDC(dc);
+}

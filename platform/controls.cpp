@@ -1,0 +1,281 @@
+// Controls of a dialog template as Qt widgets. What the user does to them is
+// posted to the dialog as WM_COMMAND; what the program does posts nothing.
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cwctype>
+
+#include "platform/window_impl.h"
+
+namespace platform {
+namespace {
+
+QString ToQt(const CString& text) { return QString::fromStdWString(text.str()); }
+
+// Static text takes "&&" for "&" and "&x" as a mnemonic, as the system's
+// static controls do; buttons and group boxes get the same from Qt itself.
+QString LabelText(const CString& text) {
+  std::wstring shown;
+  const std::wstring& raw = text.str();
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == L'&' && i + 1 < raw.size()) ++i;
+    else if (raw[i] == L'&') continue;
+    shown += raw[i];
+  }
+  return QString::fromStdWString(shown);
+}
+
+// A multi-line edit keeps CR LF line ends in its text; Qt shows plain LF.
+QString MultiLineText(const CString& text) {
+  QString shown = ToQt(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+CString FromMultiLine(const QString& shown) {
+  QString text = shown;
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return CString(text.toStdWString());
+}
+
+void Notify(HWND control, UINT code) {
+  if (!IsLiveWindow(control)) return;
+  PostMessageW(control->parent, WM_COMMAND, MAKEWPARAM(UINT(control->id), code), LPARAM(control));
+}
+
+// Shows an owner-drawn window's pixels (with a 1-pixel frame for bordered
+// progress bars, whose client area lies inside it).
+class SurfaceWidget : public QWidget {
+ public:
+  SurfaceWidget(QWidget* parent, const QImage* surface, int border)
+      : QWidget(parent), m_surface(surface), m_border(border) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (m_border) {
+      painter.setPen(Qt::black);
+      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    painter.drawImage(m_border, m_border, *m_surface);
+  }
+
+ private:
+  const QImage* m_surface;
+  int m_border;
+};
+
+// Focus leaving an edit as the user moves it; a window losing activation
+// (a message box coming up) does not count, or validation would loop.
+class FocusOutNotifier : public QObject {
+ public:
+  FocusOutNotifier(QObject* parent, HWND control) : QObject(parent), m_control(control) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        Notify(m_control, EN_KILLFOCUS);
+      }
+    }
+    return false;
+  }
+
+ private:
+  HWND m_control;
+};
+
+bool SortsBefore(const wchar_t* a, const wchar_t* b) {
+  for (;; ++a, ++b) {
+    const wint_t x = std::towlower(wint_t(*a)), y = std::towlower(wint_t(*b));
+    if (x != y || !*a) return x < y;
+  }
+}
+
+QWidget* MakeLabel(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
+  auto* label = new QLabel(LabelText(hwnd->text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment((t.style & CS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  hwnd->defaultOwner = std::make_unique<CStatic>();
+  return label;
+}
+
+QWidget* MakeIcon(QWidget* parent, const ControlTemplate& t, HWND hwnd, const QRect& rect) {
+  auto* label = new QLabel(parent);
+  const QImage image = LoadIconImage(UINT(t.iconId), std::min(rect.width(), rect.height()));
+  if (!image.isNull()) label->setPixmap(QPixmap::fromImage(image));
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  hwnd->defaultOwner = std::make_unique<CStatic>();
+  return label;
+}
+
+QWidget* MakeGroupBox(QWidget* parent, HWND hwnd) {
+  auto* box = new QGroupBox(ToQt(hwnd->text), parent);
+  box->setAttribute(Qt::WA_TransparentForMouseEvents);
+  hwnd->defaultOwner = std::make_unique<CButton>();
+  return box;
+}
+
+QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
+  QWidget* widget;
+  if (t.style & CS_MULTILINE) {
+    auto* edit = new QPlainTextEdit(MultiLineText(hwnd->text), parent);
+    edit->setReadOnly(t.style & CS_READONLY);
+    edit->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(t.style & CS_HSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    if (t.style & CS_NOBORDER) edit->setFrameShape(QFrame::NoFrame);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [hwnd, edit] {
+      if (hwnd->programChange) return;
+      hwnd->text = FromMultiLine(edit->toPlainText());
+      Notify(hwnd, EN_CHANGE);
+    });
+    widget = edit;
+  } else {
+    auto* edit = new QLineEdit(ToQt(hwnd->text), parent);
+    edit->setReadOnly(t.style & CS_READONLY);
+    edit->setFrame(!(t.style & CS_NOBORDER));
+    edit->setAlignment((t.style & CS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [hwnd] { Notify(hwnd, EN_CHANGE); });
+    widget = edit;
+  }
+  widget->installEventFilter(new FocusOutNotifier(widget, hwnd));
+  hwnd->defaultOwner = std::make_unique<CEdit>();
+  return widget;
+}
+
+QWidget* MakePushButton(QWidget* parent, HWND hwnd) {
+  auto* button = new QPushButton(ToQt(hwnd->text), parent);
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, button, [hwnd] { Notify(hwnd, BN_CLICKED); });
+  hwnd->defaultOwner = std::make_unique<CButton>();
+  return button;
+}
+
+// A radio group starts at a button marked first of its group or at a radio
+// button that does not follow another one.
+QButtonGroup* RadioGroupFor(HWND dialog, HWND hwnd, QWidget* parent) {
+  const auto& siblings = dialog->children;
+  const auto self = std::find(siblings.begin(), siblings.end(), hwnd);
+  if (!(hwnd->style & CS_GROUP) && self != siblings.begin()) {
+    HWND previous = *(self - 1);
+    if (previous->kind == ControlKind::RadioButton && previous->widget) {
+      if (auto* button = qobject_cast<QRadioButton*>(previous->widget.data())) return button->group();
+    }
+  }
+  return new QButtonGroup(parent);
+}
+
+QWidget* MakeRadioButton(QWidget* parent, HWND dialog, HWND hwnd) {
+  auto* button = new QRadioButton(ToQt(hwnd->text), parent);
+  RadioGroupFor(dialog, hwnd, parent)->addButton(button);
+  QObject::connect(button, &QRadioButton::clicked, button, [hwnd] { Notify(hwnd, BN_CLICKED); });
+  hwnd->defaultOwner = std::make_unique<CButton>();
+  return button;
+}
+
+QWidget* MakeDropDownList(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
+  auto* combo = new QComboBox(parent);
+  std::vector<const wchar_t*> items = t.items;
+  if (t.style & CS_SORTED) std::stable_sort(items.begin(), items.end(), SortsBefore);
+  for (const wchar_t* item : items) combo->addItem(QString::fromWCharArray(item ? item : L""));
+  combo->setCurrentIndex(-1);  // a new list has no selection
+  QObject::connect(combo, &QComboBox::activated, combo, [hwnd] { Notify(hwnd, CBN_SELCHANGE); });
+  hwnd->defaultOwner = std::make_unique<CComboBox>();
+  return combo;
+}
+
+QWidget* MakeSurface(QWidget* parent, HWND hwnd, int border, CWnd* defaultOwner) {
+  const int width = std::max(0, hwnd->width - 2 * border), height = std::max(0, hwnd->height - 2 * border);
+  hwnd->surface = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+  hwnd->surface->fill(Qt::white);
+  hwnd->defaultOwner.reset(defaultOwner);
+  return new SurfaceWidget(parent, hwnd->surface.get(), border);
+}
+
+// A closed drop-down list is one line high; the template's height is that of
+// the opened list.
+constexpr int kClosedListHeightUnits = 12;
+
+}  // namespace
+
+HWND CreateControl(HWND dialog, const ControlTemplate& t) {
+  HWND hwnd = NewWindow(WindowRole::Control, dialog);
+  hwnd->kind = t.kind;
+  hwnd->id = t.id;
+  hwnd->style = t.style;
+  hwnd->text = CString(t.text);
+
+  const int left = DialogUnitsToPixelsX(t.x), top = DialogUnitsToPixelsY(t.y);
+  const int heightUnits = t.kind == ControlKind::DropDownList ? std::min(t.cy, kClosedListHeightUnits) : t.cy;
+  QRect rect(left, top, DialogUnitsToPixelsX(t.x + t.cx) - left, DialogUnitsToPixelsY(t.y + heightUnits) - top);
+  hwnd->width = rect.width();
+  hwnd->height = rect.height();
+
+  QWidget* parent = dialog->widget;
+  QWidget* widget = nullptr;
+  switch (t.kind) {
+    case ControlKind::Label: widget = MakeLabel(parent, t, hwnd); break;
+    case ControlKind::Icon: widget = MakeIcon(parent, t, hwnd, rect); break;
+    case ControlKind::GroupBox: widget = MakeGroupBox(parent, hwnd); break;
+    case ControlKind::Edit: widget = MakeEdit(parent, t, hwnd); break;
+    case ControlKind::PushButton: widget = MakePushButton(parent, hwnd); break;
+    case ControlKind::RadioButton: widget = MakeRadioButton(parent, dialog, hwnd); break;
+    case ControlKind::DropDownList: widget = MakeDropDownList(parent, t, hwnd); break;
+    case ControlKind::ProgressBar:
+      widget = MakeSurface(parent, hwnd, t.style & CS_BORDER ? 1 : 0, new CProgressCtrl);
+      break;
+    case ControlKind::OwnerDrawButton: widget = MakeSurface(parent, hwnd, 0, new CButton); break;
+  }
+  hwnd->widget = widget;
+  hwnd->owner = hwnd->defaultOwner.get();
+  hwnd->owner->m_hWnd = hwnd;
+
+  widget->setGeometry(rect);
+  // Group boxes frame the controls listed before them; they stay underneath.
+  if (t.kind == ControlKind::GroupBox) widget->lower();
+  hwnd->enabled = !(t.style & CS_DISABLED);
+  widget->setEnabled(hwnd->enabled);
+  hwnd->shown = !(t.style & CS_HIDDEN);
+  widget->setVisible(hwnd->shown);
+  return hwnd;
+}
+
+void ApplyControlText(HWND hwnd, const CString& text) {
+  hwnd->text = text;
+  QWidget* widget = hwnd->widget;
+  if (!widget) return;
+  if (hwnd->role != WindowRole::Control) {
+    widget->setWindowTitle(ToQt(text));
+    return;
+  }
+  switch (hwnd->kind) {
+    case ControlKind::Label: static_cast<QLabel*>(widget)->setText(LabelText(text)); break;
+    case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
+    case ControlKind::PushButton:
+    case ControlKind::RadioButton: static_cast<QAbstractButton*>(widget)->setText(ToQt(text)); break;
+    case ControlKind::Edit:
+      if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(ToQt(text));
+      } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+        hwnd->programChange = true;
+        multi->setPlainText(MultiLineText(text));
+        hwnd->programChange = false;
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// A serial line over a file descriptor (a tty or a socket): reads honour the
+// COMMTIMEOUTS rules with poll() on the real clock; on the virtual clock they
+// take what is buffered and never wait for real.
+#pragma once
+#include "platform/serial_device.h"
+
+namespace platform {
+
+class FdDevice : public SerialDevice {
+ public:
+  enum class Kind { Tty, Socket };
+  // Takes ownership of `fd`, which must be non-blocking.
+  FdDevice(int fd, Kind kind);
+  ~FdDevice() override;
+
+  int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override;
+  bool Write(const BYTE* data, int n) override;
+
+ protected:
+  int Fd() const { return m_fd; }
+
+ private:
+  // Takes what is buffered now; -1 when the line is gone.
+  int TakeBuffered(BYTE* buffer, int n);
+  bool HungUp();
+  int Fail();
+
+  int m_fd;
+  Kind m_kind;
+  bool m_failed = false;
+};
+
+std::unique_ptr<SerialDevice> OpenTcpDevice(std::string_view hostAndPort);
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "platform/messages.h"
+
+namespace platform {
+namespace {
+
+MessageBoxResponder& Responder() {
+  static auto* responder = new MessageBoxResponder;
+  return *responder;
+}
+
+int DefaultAnswer(UINT type) { return (type & MB_YESNO) == MB_YESNO ? IDNO : IDOK; }
+
+QMessageBox::Icon IconFor(UINT type) {
+  if (type & MB_ICONERROR) return QMessageBox::Critical;
+  if (type & MB_ICONQUESTION) return QMessageBox::Question;
+  return QMessageBox::NoIcon;
+}
+
+// A real box: modal for the user while our pump keeps dispatching, so the
+// pages' timers tick on underneath it.
+int ShowWindowBox(const CString& text, const CString& caption, UINT type) {
+  const bool yesNo = (type & MB_YESNO) == MB_YESNO;
+  QPointer<QMessageBox> box = new QMessageBox(IconFor(type), QString::fromStdWString(caption.str()),
+                                              QString::fromStdWString(text.str()),
+                                              yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                                              QApplication::activeWindow());
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  int answer = 0;
+  QObject::connect(box, &QMessageBox::finished, box, [&answer, yesNo](int result) {
+    answer = !yesNo ? IDOK : result == QMessageBox::Yes ? IDYES : IDNO;
+  });
+  box->show();
+  // On the virtual clock only scheduled input can answer; without any the
+  // box takes its default answer rather than wait forever.
+  if (!RunMessageLoopUntil([&] { return answer != 0 || !box; })) answer = DefaultAnswer(type);
+  delete box.data();
+  return answer != 0 ? answer : DefaultAnswer(type);
+}
+
+}  // namespace
+
+const wchar_t* const kDefaultMessageBoxCaption = L"gpsview";
+
+void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
+
+int ShowMessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {
+  const MessageBoxCall call{CString(text), CString(caption ? caption : kDefaultMessageBoxCaption), type,
+                            Clock::Now()};
+  if (Responder()) return Responder()(call);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return DefaultAnswer(type);
+  return ShowWindowBox(call.text, call.caption, type);
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// The five session buttons of the GPS Status page. Open runs the reception
+// loop inside its own handler; the others run nested in the loop's pump.
+#include <cstdlib>
+
+#include "link/gps_port.h"
+#include "link/receiver_interface.h"
+#include "pages/status/cn_page.h"
+#include "platform/clock.h"
+
+void CCnPage::SetSessionButtons(bool running) {
+  m_openButton.EnableWindow(!running);
+  m_closeButton.EnableWindow(running);
+  m_resetButton.EnableWindow(running);
+  m_facButton.EnableWindow(running);
+}
+
+void CCnPage::OnOpenButton() {
+  ResetDisplay();
+  CString portName;
+  const int com = m_comList.GetCurSel();
+  if (com >= 0) m_comList.GetLBText(com, portName);
+  if (g_gpsPort.Open(portName, g_gpsPort.GetBaudRate())) {
+    SetSessionButtons(true);
+    m_running = 1;
+    ReceiveLoop();
+    return;
+  }
+  MessageBox(L"COM Port can't open!!", L"Error", MB_OK);
+  SetSessionButtons(false);
+  m_running = 0;
+}
+
+void CCnPage::OnCloseButton() {
+  m_running = 0;
+  SetSessionButtons(false);
+  g_gpsPort.Close();
+}
+
+void CCnPage::OnExitButton() {
+  m_running = 0;
+  SavePortSettings();
+  std::exit(1);
+}
+
+void CCnPage::OnResetButton() {
+  g_gpsPort.SendCommand(kResetSentence);
+  m_resetPending = 1;
+}
+
+void CCnPage::OnFacButton() {
+  g_gpsPort.SendCommand(kFactorySentence);
+  Sleep(500);
+  g_gpsPort.SendCommand(kResetSentence);
+  m_resetPending = 1;
+}

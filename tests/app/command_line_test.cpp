@@ -1,0 +1,58 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "app/screenshot_mode.h"
+
+namespace {
+
+TEST(CommandLineTest, ReadsEveryOption) {
+  const app::CommandLine line = app::ParseCommandLine({"--port", "COM1=sim", "--port", "COM9=tcp:host:10110",
+                                                       "--root", "/tmp/gv", "--zoom", "2.5", "--screenshots",
+                                                       "shots", "--list-ports"});
+  EXPECT_EQ(line.error, "");
+  ASSERT_EQ(line.ports.size(), 2u);
+  EXPECT_EQ(line.ports[0], (std::pair<int, std::string>{1, "sim"}));
+  EXPECT_EQ(line.ports[1], (std::pair<int, std::string>{9, "tcp:host:10110"}));
+  EXPECT_EQ(line.root, "/tmp/gv");
+  EXPECT_DOUBLE_EQ(line.zoom, 2.5);
+  EXPECT_EQ(line.screenshotsDir, "shots");
+  EXPECT_TRUE(line.listPorts);
+  EXPECT_FALSE(line.help);
+}
+
+TEST(CommandLineTest, NoArgumentsIsAnInteractiveRunAtZoomOne) {
+  const app::CommandLine line = app::ParseCommandLine({});
+  EXPECT_EQ(line.error, "");
+  EXPECT_TRUE(line.ports.empty());
+  EXPECT_DOUBLE_EQ(line.zoom, 1.0);
+  EXPECT_TRUE(line.screenshotsDir.empty());
+}
+
+TEST(CommandLineTest, RefusesWhatCannotBeUsed) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--port", "COM0=sim"},       // ports are COM1..COM9
+      {"--port", "COM10=sim"},
+      {"--port", "COM1="},          // no source
+      {"--port", "COM1:sim"},
+      {"--port"},                   // value missing
+      {"--zoom", "0"},
+      {"--zoom", "2x"},
+      {"--zoom", "nan"},
+      {"--root", ""},
+      {"--screenshots", ""},
+      {"--frobnicate"},
+  };
+  for (const auto& args : refused) {
+    EXPECT_NE(app::ParseCommandLine(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
+  }
+}
+
+TEST(ScreenshotFileNameTest, NumbersFromOneAndKeepsNamesShellFriendly) {
+  EXPECT_EQ(app::ScreenshotFileName(0, "GPS Status"), "01-gps-status.png");
+  EXPECT_EQ(app::ScreenshotFileName(2, "Position View"), "03-position-view.png");
+  EXPECT_EQ(app::ScreenshotFileName(7, "About"), "08-about.png");
+  EXPECT_EQ(app::ScreenshotFileName(0, "../x"), "01----x.png");  // never leaves the folder
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The built program, run as a user runs it.
+#include <QImage>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+Outcome RunGpsview(const std::string& arguments) {
+  const std::string command =
+      "QT_QPA_PLATFORM=offscreen '" GPSVIEW_BINARY_DIR "/gpsview' " + arguments + " 2>&1";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return outcome;
+  std::array<char, 4096> buffer;
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) outcome.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+class GpsviewBinaryTest : public testsupport::GpsViewTest {
+ protected:
+  void SetUp() override {
+    GpsViewTest::SetUp();
+    ASSERT_TRUE(fs::exists(GPSVIEW_BINARY_DIR "/gpsview")) << "build the gpsview target first";
+  }
+};
+
+TEST_F(GpsviewBinaryTest, CommandLineAnswers) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* saying;
+  };
+  const Case cases[] = {
+      {"--help", 0, "--screenshots DIR"},
+      {"--list-ports --port COM3=sim --port COM5=replay:/nowhere.log", 0, "COM3  sim"},
+      {"--list-ports --port COM5=replay:/nowhere.log", 0, "COM5  replay:/nowhere.log"},
+      {"--port COM12=sim", 2, "--port wants COMn=SOURCE"},
+      {"--bogus", 2, "unknown option: --bogus"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunGpsview(c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.output;
+    EXPECT_NE(outcome.output.find(c.saying), std::string::npos) << c.arguments << "\n" << outcome.output;
+  }
+}
+
+TEST_F(GpsviewBinaryTest, ScreenshotModeSavesEveryPageOfTheSheet) {
+  const fs::path shots = fs::path(TempDir()) / "shots";
+  const fs::path root = fs::path(TempDir()) / "root";
+  const Outcome outcome =
+      RunGpsview("--port COM1=sim --root '" + root.string() + "' --screenshots '" + shots.string() + "'");
+  ASSERT_EQ(outcome.status, 0) << outcome.output;
+
+  const char* const names[] = {"01-gps-status.png", "02-position.png", "03-position-view.png",
+                               "04-protocol.png",   "05-message.png",  "06-sbas.png",
+                               "07-lowpower.png",   "08-about.png"};
+  QImage previous;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    QImage image(QString::fromStdString((shots / name).string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 240);  // the whole sheet at the handheld's width
+    EXPECT_NE(image, previous);     // each file shows its own page
+    previous = image;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(shots), fs::directory_iterator()), 8);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "link/gps_port.h"
+#include "link/receiver_interface.h"
+
+namespace {
+
+struct ChecksumCase {
+  const wchar_t* text;
+  const wchar_t* expected;
+};
+
+TEST(ChecksumTest, XorsEverythingAfterTheFirstCharacter) {
+  const ChecksumCase cases[] = {
+      {L"$PSRF109,120", L"30"},
+      {L"$PSRF109,122", L"32"},
+      {L"$PSRF109,134", L"35"},
+      {L"$PSRF109,121", L"31"},
+      {L"$PSRF107,0,1000,1000", L"3D"},
+      {L"$PSRF107,0,200,1000", L"0E"},  // leading zero kept
+      {L"$PSRF107,0,900,10000", L"35"},
+      {L"", L"00"},
+      {L"$", L"00"},
+      {L"$\n", L"0A"},   // first character skipped whatever it is
+      {L"X\n", L"0A"},
+      {L"\x0141Z", L"5A"},  // only the low byte of a wide character counts
+      {L"$\x0141", L"41"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(g_gpsPort.Checksum(c.text), CString(c.expected)) << "text: " << CString(c.text).ToUtf8();
+  }
+}
+
+TEST(ChecksumTest, FixedSentencesCarryTheirOwnChecksum) {
+  for (const wchar_t* sentence : {kContinuousSentence, kSbasOffSentence, kSbasAutoSentence,
+                                  kBinarySwitchSentence, kFactorySentence, kVersionQuery, kDateQuery}) {
+    const CString text(sentence);
+    const int star = text.ReverseFind(L'*');
+    ASSERT_GT(star, 0);
+    EXPECT_EQ(g_gpsPort.Checksum(text.Left(star)), text.Mid(star + 1)) << text.ToUtf8();
+  }
+}
+
+TEST(RateChecksumTest, MatchesTheFullChecksumForEveryMessageAndRate) {
+  for (char m = '0'; m <= '5'; ++m) {
+    for (char r = '0'; r <= '5'; ++r) {
+      std::wstring sentence = kRateTemplate;
+      sentence[kRateMessageDigitPos] = wchar_t(m);
+      sentence[kRateRateDigitPos] = wchar_t(r);
+      const CString beforeStar = CString(sentence).Left(kRateChecksumPos - 1);
+      EXPECT_EQ(g_gpsPort.RateChecksum(m, r), g_gpsPort.Checksum(beforeStar)) << m << r;
+    }
+  }
+}
+
+TEST(RateChecksumTest, KnownValues) {
+  EXPECT_EQ(g_gpsPort.RateChecksum('0', '0'), CString(L"24"));
+  EXPECT_EQ(g_gpsPort.RateChecksum('0', '1'), CString(L"25"));
+  EXPECT_EQ(g_gpsPort.RateChecksum('3', '5'), CString(L"22"));
+  EXPECT_EQ(g_gpsPort.RateChecksum('.', '\xA0'), CString(L"AA"));  // a negative char stays one byte
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "tests/link/exit_report.h"
+
+#include <cstdio>
+
+#include "platform/app_entry.h"
+#include "tests/link/pseudo_terminal.h"
+
+namespace linktest {
+namespace {
+
+// Constructed before g_gpsPort, so destroyed after it.
+struct ExitReporter {
+  ExitReport report;
+  ~ExitReporter() {
+    if (report.masterFd >= 0) {
+      std::fprintf(stderr, DeviceReleased(report.masterFd) ? "device released\n" : "device still held\n");
+    }
+    if (report.opens) std::fprintf(stderr, "opens=%d\n", *report.opens);
+  }
+};
+
+GPSVIEW_INIT_ORDER(1000) ExitReporter g_exitReporter;
+
+}  // namespace
+
+ExitReport& AtExit() { return g_exitReporter.report; }
+
+}  // namespace linktest

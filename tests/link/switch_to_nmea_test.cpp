@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "link/gps_port.h"
+#include "platform/clock.h"
+#include "platform/serial_device.h"
+#include "sim/sim_receiver.h"
+#include "tests/link/exit_report.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using platform::Clock;
+
+// SiRF message 129 as the receiver must get it: back to NMEA at 4800 bps
+// with GGA, GSA, GSV (every 5 s), RMC and VTG on.
+const std::string kExpectedSwitchMessage(
+    "\xA0\xA2\x00\x1A"
+    "\x81\x02"
+    "\x01\x01\x00\x01\x01\x01\x05\x01\x01\x01\x01\x01"
+    "\x00\x01\x00\x01\x00\x01\x00\x01\x00\x01"
+    "\x12\xC0"
+    "\x01\x69\xB0\xB3",
+    34);
+
+class SwitchToNmeaTest : public testsupport::GpsViewTest {
+ protected:
+  void TearDown() override {
+    g_gpsPort.Close();
+    GpsViewTest::TearDown();
+  }
+
+  // COM1 leads to `rx`; every open of it is counted, and opens after the
+  // first `workingOpens` fail as if the device had gone.
+  void Connect(std::shared_ptr<sim::SimReceiver> rx, int workingOpens = 1000) {
+    m_opens = std::make_shared<int>(0);
+    platform::MapPort(1, [rx, opens = m_opens, workingOpens]() -> std::unique_ptr<platform::SerialDevice> {
+      ++*opens;
+      if (*opens > workingOpens) return nullptr;
+      return rx->OpenDevice();
+    });
+  }
+  int Opens() const { return *m_opens; }
+  // Death tests: the count goes to stderr as the process ends.
+  void ReportOpensAtExit() { linktest::AtExit().opens = m_opens.get(); }
+
+ private:
+  std::shared_ptr<int> m_opens;
+};
+
+std::shared_ptr<sim::SimReceiver> Receiver(DWORD baud, bool binary) {
+  sim::ReceiverOptions options;
+  options.baudRate = baud;
+  options.startInBinary = binary;
+  return std::make_shared<sim::SimReceiver>(options);
+}
+
+TEST_F(SwitchToNmeaTest, NmeaAtTheCurrentRateEndsTheSearchWithoutReopening) {
+  auto rx = Receiver(4800, false);
+  Connect(rx);
+  ASSERT_TRUE(g_gpsPort.Open(L"COM1", 4800));
+  const auto start = Clock::Now();
+
+  g_gpsPort.SwitchToNmea();
+
+  EXPECT_EQ(rx->BytesReceived(), kExpectedSwitchMessage);
+  EXPECT_EQ(g_gpsPort.GetBaudRate(), 4800u);
+  EXPECT_NE(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Opens(), 1);
+  // The 1000 ms pause, then a few reads of one NMEA second at most.
+  EXPECT_GE(Clock::Now() - start, 1000);
+  EXPECT_LT(Clock::Now() - start, 1000 + 5 * 1750);
+}
+
+TEST_F(SwitchToNmeaTest, FindsTheRateWhereNmeaArrives) {
+  const struct {
+    DWORD receiverBaud;
+    bool binary;
+    DWORD portBaud;
+    DWORD foundBaud;
+    int opens;  // the first open, then one per rate tried
+  } cases[] = {
+      {38400, true, 38400, 4800, 2},    // switched to 4800: first pass
+      {57600, true, 57600, 4800, 2},
+      {19200, false, 4800, 19200, 4},   // never heard the message: third pass
+  };
+  for (const auto& c : cases) {
+    auto rx = Receiver(c.receiverBaud, c.binary);
+    Connect(rx);
+    ASSERT_TRUE(g_gpsPort.Open(L"COM1", c.portBaud));
+
+    g_gpsPort.SwitchToNmea();
+
+    SCOPED_TRACE(c.receiverBaud);
+    EXPECT_FALSE(rx->InBinary());
+    EXPECT_EQ(g_gpsPort.GetBaudRate(), c.foundBaud);
+    EXPECT_EQ(kBaudRates[g_gpsPort.GetBaudIndex()], c.foundBaud);
+    EXPECT_NE(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Opens(), c.opens);
+    g_gpsPort.Close();
+  }
+}
+
+TEST_F(SwitchToNmeaTest, FailedWriteReturnsAtOnceWithThePortUnchanged) {
+  auto rx = Receiver(38400, true);
+  Connect(rx);
+  ASSERT_TRUE(g_gpsPort.Open(L"COM1", 38400));
+  const HANDLE handle = g_gpsPort.GetHandle();
+  rx->Unplug();
+  const auto start = Clock::Now();
+
+  g_gpsPort.SwitchToNmea();
+
+  EXPECT_EQ(Clock::Now(), start);
+  EXPECT_EQ(g_gpsPort.GetHandle(), handle);
+  EXPECT_EQ(g_gpsPort.GetBaudRate(), 38400u);
+  EXPECT_EQ(Opens(), 1);
+}
+
+TEST_F(SwitchToNmeaTest, SilentReceiverEndsTheProgramAfterTryingEveryRate) {
+  sim::ReceiverOptions options;
+  options.fault = sim::Fault::Silent;
+  Connect(std::make_shared<sim::SimReceiver>(options));
+  EXPECT_EXIT(
+      {
+        ReportOpensAtExit();
+        if (!g_gpsPort.Open(L"COM1", 4800)) std::_Exit(2);
+        g_gpsPort.SwitchToNmea();
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1), "opens=6");
+}
+
+TEST_F(SwitchToNmeaTest, PortThatCannotBeReopenedEndsTheProgramAtTheNextRead) {
+  Connect(Receiver(38400, true), /*workingOpens=*/1);
+  EXPECT_EXIT(
+      {
+        ReportOpensAtExit();
+        if (!g_gpsPort.Open(L"COM1", 9600)) std::_Exit(2);
+        g_gpsPort.SwitchToNmea();
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1), "opens=2\n");
+}
+
+TEST_F(SwitchToNmeaTest, ReadFailureEndsTheProgramWithoutSearchingOn) {
+  sim::ReceiverOptions options;
+  options.baudRate = 38400;
+  options.startInBinary = true;
+  options.fault = sim::Fault::Unplugged;
+  options.unplugAtMs = 3500;  // after the open's pause and the message
+  Connect(std::make_shared<sim::SimReceiver>(options));
+  EXPECT_EXIT(
+      {
+        ReportOpensAtExit();
+        if (!g_gpsPort.Open(L"COM1", 38400)) std::_Exit(2);
+        g_gpsPort.SwitchToNmea();
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(1), "opens=1\n");
+}
+
+}  // namespace

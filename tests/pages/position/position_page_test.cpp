@@ -1,0 +1,59 @@
+#include "pages/position/position_page.h"
+
+#include <vector>
+
+#include "pages/position/date_page.h"
+#include "platform/message_box.h"
+#include "reception/receiver_state.h"
+#include "tests/pages/position/position_fixture.h"
+
+using testsupport::LeaveEdit;
+using testsupport::Pump;
+using testsupport::RunFor;
+using testsupport::SheetHarness;
+using testsupport::Text;
+using testsupport::TypeText;
+
+namespace {
+
+using PositionPageTest = positiontest::PositionTest;
+
+TEST_F(PositionPageTest, TrailCyclesThroughTenPointsAndPausesWhileThePageIsLeft) {
+  CPositionPage view;
+  CDatePage other;
+  SheetHarness sheet({&view, &other});
+  for (int second = 0; second < 11; ++second) {
+    RunFor(1000);
+    EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), CString::Formatted(L"POS %d", second % 10));
+  }
+  EXPECT_EQ(g_trailIndex, 1);
+
+  sheet.Show(1);
+  RunFor(5000);
+  EXPECT_EQ(g_trailIndex, 1);
+  sheet.Show(0);
+  RunFor(1000);
+  EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), L"POS 1");
+  EXPECT_EQ(g_trailIndex, 2);
+}
+
+TEST_F(PositionPageTest, OutOfRangeReferenceIsReportedWhenTheEditIsLeft) {
+  std::vector<CString> boxes;
+  platform::SetMessageBoxResponder([&](const platform::MessageBoxCall& call) {
+    boxes.push_back(call.text);
+    return IDOK;
+  });
+  CPositionPage view;
+  SheetHarness sheet({&view});
+  TypeText(view, CPositionPage::IDC_REF_X, L"100");
+  LeaveEdit(view, CPositionPage::IDC_REF_X);
+  Pump();
+  EXPECT_TRUE(boxes.empty());
+  TypeText(view, CPositionPage::IDC_REF_X, L"200");
+  LeaveEdit(view, CPositionPage::IDC_REF_X);
+  Pump();
+  EXPECT_EQ(boxes.size(), 1u);
+  platform::SetMessageBoxResponder(nullptr);
+}
+
+}  // namespace

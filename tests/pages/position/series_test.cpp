@@ -1,0 +1,149 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pages/position/position_page.h"
+#include "reception/receiver_state.h"
+#include "tests/pages/position/position_fixture.h"
+
+using positiontest::CountPixels;
+using positiontest::PlotImage;
+using positiontest::ReadDeviceFile;
+using testsupport::AnswerScript;
+using testsupport::Click;
+using testsupport::Pump;
+using testsupport::RunFor;
+using testsupport::SheetHarness;
+using testsupport::Text;
+
+namespace {
+
+constexpr COLORREF kYellow = RGB(255, 255, 51);
+constexpr const wchar_t* kFirstFile = L"\\Tolm_POSITION_LOG\\20141231\\030719.log";
+const std::string kLine = "20141231,030719,175.188938,-37.470873\r\n";
+
+std::string Lines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += kLine;
+  return text;
+}
+
+// A series on the Position View page with the position, date and time the
+// Position page would have published.
+class SeriesTest : public positiontest::PositionTest {
+ protected:
+  void SetUp() override {
+    PositionTest::SetUp();
+    g_utcDate = L"20141231";
+    g_utcTime = L"030719";
+    g_latitude = -37.470873;
+    g_longitude = 175.188938;
+  }
+  void PressSave() {
+    Click(page, CPositionPage::IDC_SAVE);
+    Pump();
+  }
+  CString Final() { return Text(page, CPositionPage::IDC_FINAL); }
+
+  CPositionPage page;
+  SheetHarness sheet{{&page}};
+};
+
+TEST_F(SeriesTest, CycleOfHundredPointsWithFinishThenGoesOnInTheSameFile) {
+  Click(page, CPositionPage::IDC_FIXED);
+  Click(page, CPositionPage::IDC_POS);
+  PressSave();
+  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Stop");
+  EXPECT_EQ(Final(), L"Init...");
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), "");
+
+  RunFor(1000);
+  EXPECT_EQ(Final(), L"POS 0");
+  EXPECT_GT(CountPixels(PlotImage(page), kYellow), 0) << "series point on the reference";
+  for (int tick = 2; tick <= 99; ++tick) {
+    RunFor(1000);
+    ASSERT_EQ(Final(), CString::Formatted(L"POS %d", tick - 1));
+  }
+  RunFor(1000);
+  EXPECT_EQ(Final(), L"Finish!!");
+  EXPECT_EQ(CountPixels(PlotImage(page), kYellow), 0) << "plot cleared";
+  RunFor(1000);
+  EXPECT_EQ(Final(), L"POS 0");
+  EXPECT_GT(CountPixels(PlotImage(page), kYellow), 0);
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(101));
+
+  PressSave();
+  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Save");
+  EXPECT_EQ(Final(), L"");
+  RunFor(3000);
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(101)) << "stopped";
+}
+
+TEST_F(SeriesTest, AfterSixHundredLinesTheSeriesMovesToANewFile) {
+  PressSave();
+  RunFor(599000);
+  // Midnight passes before the 600th sample.
+  g_utcDate = L"20150101";
+  g_utcTime = L"000000";
+  RunFor(1000);
+  EXPECT_EQ(Final(), L"POS 0") << "the switch restarts the count before the status is set";
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(599) + "20150101,000000,175.188938,-37.470873\r\n");
+  EXPECT_EQ(ReadDeviceFile(L"\\Tolm_POSITION_LOG\\20150101\\000000.log"), "");
+  RunFor(1000);
+  EXPECT_EQ(Final(), L"POS 1");
+  EXPECT_EQ(ReadDeviceFile(L"\\Tolm_POSITION_LOG\\20150101\\000000.log"),
+            "20150101,000000,175.188938,-37.470873\r\n");
+}
+
+TEST_F(SeriesTest, StartWithoutDateIsRefused) {
+  g_utcDate.Empty();
+  AnswerScript answers({{L"Please Change to Position Page after try again!!", IDOK}});
+  PressSave();
+  EXPECT_EQ(answers.Calls().size(), 1u);
+  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Stop");
+  RunFor(3000);
+  EXPECT_EQ(Final(), L"");
+  EXPECT_FALSE(std::filesystem::exists(platform::HostPath(L"\\Tolm_POSITION_LOG")));
+  PressSave();
+  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Save");
+  EXPECT_EQ(answers.Calls().size(), 1u);
+}
+
+TEST_F(SeriesTest, FailedOpenLeavesTheTicksIdle) {
+  // A file where the log folder should be: nothing can be created below it.
+  { std::ofstream(platform::HostPath(L"\\Tolm_POSITION_LOG")) << "x"; }
+  PressSave();
+  RunFor(3000);
+  EXPECT_EQ(Final(), L"Init...");
+  EXPECT_EQ(CountPixels(PlotImage(page), kYellow), 0);
+  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Stop");
+}
+
+TEST_F(SeriesTest, TwoStartsInOneSecondContinueTheSameFile) {
+  PressSave();
+  RunFor(3000);
+  PressSave();  // Stop
+  PressSave();  // and start again within the same UTC second
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(3));
+  RunFor(2000);
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(5));
+}
+
+TEST_F(SeriesTest, SwitchWhileTheTimeStandsStillContinuesTheFile) {
+  PressSave();
+  RunFor(601000);
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(601));
+  EXPECT_EQ(Final(), L"POS 1");
+}
+
+TEST_F(SeriesTest, FullDiskLosesSamplesButNotTheSeries) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_directories(platform::HostPath(L"\\Tolm_POSITION_LOG\\20141231"));
+  std::filesystem::create_symlink("/dev/full", platform::HostPath(kFirstFile));
+  PressSave();
+  RunFor(3000);
+  EXPECT_EQ(Final(), L"POS 2");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The page itself: its start state, engineering mode and the display reset.
+#include "platform/clock.h"
+#include "reception/receiver_state.h"
+#include "resources/resource.h"
+#include "tests/pages/status/cn_page_fixture.h"
+
+namespace {
+
+using testsupport::IsEnabled;
+using testsupport::IsVisible;
+
+TEST_F(CnPageTest, EngineeringModeShowsFacAndItsFieldFromTheNextActivation) {
+  m_sheet.reset();
+  g_engineeringMode = 1;
+  CCnPage page;
+  CPropertyPage other(IDD_ABOUT);
+  testsupport::SheetHarness sheet({&page, &other});
+  EXPECT_EQ(g_engineeringMode, 0);  // the page starts outside engineering mode
+  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_FAC));
+  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_ENGINEERING));
+
+  sheet.Show(1);
+  g_engineeringMode = 1;
+  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_FAC));
+  sheet.Show(0);
+  EXPECT_TRUE(IsVisible(page, CCnPage::IDC_FAC));
+  EXPECT_TRUE(IsVisible(page, CCnPage::IDC_ENGINEERING));
+  EXPECT_FALSE(IsEnabled(page, CCnPage::IDC_FAC));  // shown, not enabled, without a session
+
+  sheet.Show(1);
+  g_engineeringMode = 0;
+  sheet.Show(0);
+  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_FAC));
+  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_ENGINEERING));
+}
+
+TEST_F(CnPageTest, StartsWithTheTemplateButtonStatesAndEmptyFields) {
+  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_OPEN));
+  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_BT));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_CLOSE));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_RESET));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_FAC));
+  EXPECT_EQ(m_page.IsResetPending(), 0);
+  EXPECT_TRUE(Field(CCnPage::IDC_FIX).IsEmpty());
+  EXPECT_TRUE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
+}
+
+TEST_F(CnPageTest, DisplayResetClearsTheSessionCountersAndAppliesTheBaudChoice) {
+  testsupport::SelectItem(m_page, CCnPage::IDC_BAUD_LIST, 2);
+  testsupport::Pump();
+  m_page.ParseGsa(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
+  m_page.ParseGsv(L"$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75");
+  g_noFixGsaCount = 12;
+  g_fixText = L"3D";
+
+  m_page.ResetDisplay();
+  EXPECT_EQ(g_gpsPort.GetBaudRate(), 19200u);  // the port is not even open
+  EXPECT_EQ(g_fixSeen, 0);
+  EXPECT_EQ(g_noFixGsaCount, 0);
+  EXPECT_EQ(m_page.SatPrns()[0], 0);
+  EXPECT_EQ(m_page.SatSnrs()[1], 0u);
+  EXPECT_EQ(m_page.UsedPrns()[0], 4);  // kept until the next GSA
+  EXPECT_EQ(g_fixText, CString(L"3D"));
+  EXPECT_TRUE(Field(CCnPage::IDC_FIX).IsEmpty());
+  EXPECT_TRUE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Signal bars read back from the bar controls' pixels.
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+
+#include "tests/pages/status/cn_page_fixture.h"
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kGreen = qRgb(0, 255, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+
+class SignalBarsTest : public CnPageTest {
+ protected:
+  CRect ClientOf(int slot) const {
+    CRect rect;
+    m_page.BarControl(slot)->GetClientRect(&rect);
+    return rect;
+  }
+  QRgb Pixel(int slot, int x, int y) const {
+    const QImage* surface = m_page.BarControl(slot)->GetSurface();
+    return surface->pixel(x, y) & 0xFFFFFF;
+  }
+  // Pixels of `colour` along the middle row, which must be a run from the left.
+  int BarLength(int slot, QRgb colour) const {
+    const CRect client = ClientOf(slot);
+    const int y = client.Height() / 2;
+    int length = 0;
+    while (length < client.Width() && Pixel(slot, length, y) == (colour & 0xFFFFFF)) ++length;
+    for (int x = length; x < client.Width(); ++x) {
+      EXPECT_EQ(Pixel(slot, x, y), kWhite & 0xFFFFFF) << "slot " << slot << " x " << x;
+    }
+    return length;
+  }
+};
+
+TEST_F(SignalBarsTest, BarLengthFollowsSnrAndColourFollowsTheUsedList) {
+  m_page.ParseGsa(L"$GPGSA,A,3,01,03,05,,,,,,,,,,2.5,1.3,2.1*39");
+  m_page.ParseGsv(L"$GPGSV,2,1,05,01,40,083,20,02,17,308,21,03,07,344,35,04,22,228,50*75");
+  m_page.ParseGsv(L"$GPGSV,2,2,05,05,10,010,60*70");
+
+  const CRect client = ClientOf(0);
+  const int width = client.Width();
+  ASSERT_GT(width, 30);
+  // 30 dB-Hz above 20 fill the width; lengths truncate.
+  auto expected = [&](int snr) { return snr <= 20 ? 0 : std::min(width, width * (snr - 20) / 30); };
+
+  EXPECT_EQ(BarLength(0, kGreen), 0);  // SNR 20: white field, no bar
+  EXPECT_EQ(BarLength(1, kBlue), expected(21));
+  EXPECT_EQ(BarLength(2, kGreen), expected(35));
+  EXPECT_EQ(BarLength(2, kGreen), width / 2);
+  EXPECT_EQ(BarLength(3, kBlue), width);  // SNR 50: full width
+  EXPECT_EQ(BarLength(4, kGreen), width);  // SNR 60: clipped
+  // The bar spans the whole height, with no frame.
+  EXPECT_EQ(Pixel(4, 0, 0), kGreen);
+  EXPECT_EQ(Pixel(4, width - 1, client.Height() - 1), kGreen);
+  // An empty slot: "00" in both fields, white field.
+  EXPECT_EQ(BarLength(5, kBlue), 0);
+  EXPECT_EQ(Field(CCnPage::kSlotIds[5].prn), CString(L"00"));
+  EXPECT_EQ(Field(CCnPage::kSlotIds[5].snr), CString(L"00"));
+}
+
+TEST_F(SignalBarsTest, HugeSnrFillsTheWidthWithoutOverflow) {
+  // A negative SNR is taken as unsigned, far above 50.
+  m_page.ParseGsv(L"$GPGSV,1,1,02,01,40,083,-1,02,17,308,2147483647*75");
+  EXPECT_EQ(BarLength(0, kBlue), ClientOf(0).Width());
+  EXPECT_EQ(BarLength(1, kBlue), ClientOf(1).Width());
+}
+
+TEST_F(SignalBarsTest, TwelveUsedSatellitesAreAllGreen) {
+  m_page.ParseGsa(L"$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.0,1.0,1.0*00");
+  m_page.ParseGsv(L"$GPGSV,3,1,13,01,1,1,40,02,1,1,40,03,1,1,40,04,1,1,40*75");
+  m_page.ParseGsv(L"$GPGSV,3,2,13,05,1,1,40,06,1,1,40,07,1,1,40,08,1,1,40*75");
+  m_page.ParseGsv(L"$GPGSV,3,3,13,09,1,1,40,10,1,1,40,11,1,1,40,13,1,1,40*75");
+  for (int slot = 0; slot < 11; ++slot) EXPECT_GT(BarLength(slot, kGreen), 0) << slot;
+  EXPECT_GT(BarLength(11, kBlue), 0);  // PRN 13 is not in the list
+}
+
+TEST_F(SignalBarsTest, ClearedBarShowsABlackFrameWithWhiteInside) {
+  m_page.ParseGsv(L"$GPGSV,1,1,01,01,40,083,45*75");
+  m_page.ClearSignalBar(m_page.BarControl(0));
+  const CRect client = ClientOf(0);
+  EXPECT_EQ(Pixel(0, 0, 0), kBlack);
+  EXPECT_EQ(Pixel(0, client.Width() - 1, client.Height() - 1), kBlack);
+  EXPECT_EQ(Pixel(0, client.Width() / 2, client.Height() / 2), kWhite);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Files below the device root, written straight through to the system.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public testsupport::GpsViewTest {
+ protected:
+  void SetUp() override {
+    GpsViewTest::SetUp();
+    m_root = fs::path(TempDir()) / "device";
+    platform::SetDeviceRoot(m_root.string());
+  }
+  static std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path m_root;
+};
+
+TEST_F(FilesTest, WrittenLinesAreOnDiskBeforeTheFileIsClosed) {
+  EXPECT_EQ(platform::HostPath(L"\\Tolm_POSITION_LOG\\20240102\\123456.log"),
+            (m_root / "Tolm_POSITION_LOG/20240102/123456.log").string());
+  EXPECT_TRUE(CreateDirectoryW(L"\\Tolm_POSITION_LOG", nullptr)) << "the root is made on first use";
+  EXPECT_FALSE(CreateDirectoryW(L"\\Tolm_POSITION_LOG", nullptr)) << "it exists now";
+  EXPECT_TRUE(CreateDirectoryW(L"\\Tolm_POSITION_LOG\\20240102", nullptr));
+
+  CFile file;
+  ASSERT_TRUE(file.Open(L"\\Tolm_POSITION_LOG\\20240102\\123456.log", CFile::modeCreate | CFile::modeWrite));
+  const std::string line = "20240102,123456,153.025100,-27.469800\r\n";
+  ASSERT_TRUE(file.Write(line.data(), UINT(line.size())));
+  EXPECT_EQ(Contents(m_root / "Tolm_POSITION_LOG/20240102/123456.log"), line);
+  ASSERT_TRUE(file.Write(line.data(), UINT(line.size())));
+  EXPECT_EQ(Contents(m_root / "Tolm_POSITION_LOG/20240102/123456.log"), line + line);
+  file.Close();
+  EXPECT_FALSE(file.IsOpenHandle());
+  EXPECT_FALSE(file.Write("x", 1)) << "writing a closed file fails quietly";
+}
+
+TEST_F(FilesTest, CreateTruncatesUnlessTold) {
+  CFile file;
+  ASSERT_TRUE(file.Open(L"\\a.log", CFile::modeCreate | CFile::modeWrite));
+  ASSERT_TRUE(file.Write("first\r\n", 7));
+  file.Close();
+
+  ASSERT_TRUE(file.Open(L"\\a.log", CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
+  file.SeekToEnd();
+  ASSERT_TRUE(file.Write("second\r\n", 8));
+  file.Close();
+  EXPECT_EQ(Contents(m_root / "a.log"), "first\r\nsecond\r\n");
+
+  ASSERT_TRUE(file.Open(L"\\a.log", CFile::modeCreate | CFile::modeWrite));
+  file.Close();
+  EXPECT_EQ(Contents(m_root / "a.log"), "");
+
+  EXPECT_FALSE(file.Open(L"\\missing\\b.log", CFile::modeCreate | CFile::modeWrite)) << "no such folder";
+  EXPECT_FALSE(file.Open(L"\\nothing.log", CFile::modeWrite)) << "not created without modeCreate";
+}
+
+TEST_F(FilesTest, PathsThatWouldLeaveTheRootAreRefused) {
+  fs::create_directories(m_root);
+  for (const wchar_t* path : {L"\\..\\escape.log", L"\\a\\..\\..\\escape.log", L"..\\escape.log",
+                              L"\\Tolm_POSITION_LOG\\..\\escape.log", L"/../escape.log"}) {
+    EXPECT_EQ(platform::HostPath(path), "") << CString(path).ToUtf8();
+    CFile file;
+    EXPECT_FALSE(file.Open(path, CFile::modeCreate | CFile::modeWrite)) << CString(path).ToUtf8();
+    EXPECT_FALSE(CreateDirectoryW(path, nullptr)) << CString(path).ToUtf8();
+  }
+  EXPECT_FALSE(fs::exists(fs::path(TempDir()) / "escape.log"));
+  EXPECT_FALSE(fs::exists(m_root.parent_path().parent_path() / "escape.log"));
+}
+
+TEST_F(FilesTest, FailedWriteReportsFalseWithoutThrowing) {
+  fs::create_directories(m_root);
+  fs::create_symlink("/dev/full", m_root / "full.log");
+  CFile file;
+  ASSERT_TRUE(file.Open(L"\\full.log", CFile::modeWrite));
+  EXPECT_FALSE(file.Write("a line\r\n", 8));
+}
+
+}  // namespace

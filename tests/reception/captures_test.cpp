@@ -1,0 +1,93 @@
+// The real receiver recordings played through the real loop.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/serial_device.h"
+#include "reception/receiver_state.h"
+#include "sim/sim_receiver.h"
+#include "tests/pages/status/cn_page_fixture.h"
+
+namespace {
+
+using testsupport::Click;
+
+std::string CapturePath(const std::string& name) { return std::string(GPSVIEW_CAPTURES_DIR) + "/" + name; }
+
+// The recorded lines, without the leading "#" comment lines.
+std::vector<std::string> RecordedLines(const std::string& name) {
+  std::ifstream in(CapturePath(name), std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (header && !line.empty() && line[0] == '#') continue;
+    header = false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string LastContaining(const std::vector<std::string>& lines, const std::string& tag) {
+  std::string last;
+  for (const auto& line : lines) {
+    if (line.find(tag) != std::string::npos) last = line;
+  }
+  return last;
+}
+
+class CapturesTest : public CnPageTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    CnPageTest::SetUp();
+    sim::RegisterSerialSources();
+  }
+  void Replay(const std::string& name, platform::Millis closeAt) {
+    platform::MapPort(1, "replay:" + CapturePath(name));
+    testsupport::At(closeAt, [this] {
+      if (m_page.IsRunning()) Click(m_page, CCnPage::IDC_CLOSE);
+    });
+    Click(m_page, CCnPage::IDC_OPEN);
+    testsupport::Pump();
+  }
+};
+
+TEST_P(CapturesTest, EveryLineArrivesAndIsRouted) {
+  const auto lines = RecordedLines(GetParam());
+  ASSERT_FALSE(lines.empty());
+  testsupport::AnswerScript noBoxes;
+  Replay(GetParam(), 3000 + 30 * 60 * 1000);
+  EXPECT_TRUE(noBoxes.Calls().empty());
+  EXPECT_EQ(g_messageLines, lines.size());
+  EXPECT_EQ(g_lastRmc.ToBytes(), LastContaining(lines, "$GPRMC"));
+  EXPECT_EQ(g_lastGsa.ToBytes(), LastContaining(lines, "$GPGSA"));
+  if (!g_lastGsa.IsEmpty()) {
+    EXPECT_TRUE(g_fixText == L"No" || g_fixText == L"2D" || g_fixText == L"3D" || g_fixText.Find(L"+DGPS") > 0)
+        << g_fixText.ToUtf8();
+  }
+  EXPECT_EQ(m_page.IsRunning(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NmeaRecordings, CapturesTest,
+                         testing::Values("haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log"));
+
+class BinaryCaptureTest : public CnPageTest {};
+
+TEST_F(BinaryCaptureTest, LeadsToTheBinaryQuestion) {
+  sim::RegisterSerialSources();
+  platform::MapPort(1, "replay:" + CapturePath("sirfstarv.log"));
+  EXPECT_EXIT(
+      {
+        platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
+          std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
+          return IDNO;
+        });
+        Click(m_page, CCnPage::IDC_OPEN);
+        testsupport::Pump();
+      },
+      testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The reception loop at byte level: exact chunks from a scripted line through
+// the real port, the real loop, the real pump and the real page.
+#include <cstdio>
+#include <string>
+
+#include "link/receiver_interface.h"
+#include "platform/serial_device.h"
+#include "reception/receiver_state.h"
+#include "tests/pages/status/cn_page_fixture.h"
+#include "tests/reception/scripted_line.h"
+
+namespace {
+
+using testsupport::Click;
+using testsupport::IsEnabled;
+
+constexpr const char* kSync = "$GPTXT,sync\r\n";
+constexpr const char* kGsaNoFix = "$GPGSA,A,1,,,,,,,,,,,,,,,*1E\r\n";
+constexpr const char* kGsa3d = "$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39\r\n";
+
+class ReceiveLoopTest : public CnPageTest {
+ protected:
+  void SetUp() override {
+    CnPageTest::SetUp();
+    platform::MapPort(1, [line = m_line] () mutable { return line.OpenDevice(); });
+  }
+
+  // Opens COM1 and runs the session until the script is done, then closes.
+  void RunSession() {
+    m_line.Then([this] { Click(m_page, CCnPage::IDC_CLOSE); });
+    Click(m_page, CCnPage::IDC_OPEN);
+    testsupport::Pump();
+    ASSERT_EQ(m_page.IsRunning(), 0);
+  }
+
+  ScriptedLine m_line;
+};
+
+TEST_F(ReceiveLoopTest, SplitAndJoinedSentencesAreRoutedOnceWholeAndInOrder) {
+  m_line.Read(kSync)
+      .Read("$GPG")  // split inside the tag
+      .Read("SA,A,1,,,,,,,,,,,,,,,*1E\r")
+      .Read("\n$CIS,v1\r\n$PSRF201:Date,d1\r\n$CIS,v2\r\n");  // joined
+  RunSession();
+  EXPECT_EQ(g_lastGsa, CString(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E"));
+  EXPECT_EQ(g_noFixGsaCount, 1);
+  EXPECT_EQ(g_versionReply, CString(L"$CIS,v2"));
+  EXPECT_EQ(g_dateReply, CString(L"$PSRF201:Date,d1"));
+  EXPECT_EQ(g_messageLines, 5u);
+  EXPECT_EQ(g_messageLog,
+            CString(L"\r\n$GPTXT,sync\r\n$GPGSA,A,1,,,,,,,,,,,,,,,*1E\r\n$CIS,v1\r\n$PSRF201:Date,d1\r\n$CIS,v2"));
+  EXPECT_EQ(m_line.LargestRequest(), 50);
+}
+
+TEST_F(ReceiveLoopTest, CharacterBeforeTheLineFeedIsDroppedWhateverItIs) {
+  m_line.Read(kSync).Read("$GPRMC,123\n").Read("\r\n").Read("\n").Read("$PSRF201:LowPower,1\r\n");
+  RunSession();
+  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,12"));
+  EXPECT_EQ(g_lowPowerReply, CString(L"$PSRF201:LowPower,1"));
+  EXPECT_EQ(g_messageLog,
+            CString(L"\r\n$GPTXT,sync\r\n$GPRMC,12\r\n\r\n\r\n$PSRF201:LowPower,1"));
+  EXPECT_EQ(g_messageLines, 5u);
+}
+
+TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
+  m_line.Read(kSync)
+      .Read("$Version $GPGGA,1,2,N,3,E,2,08,0.9,545.4,M*47\r\n")
+      .Read("$GPRMC,1 $CIS\r\n")
+      .Read("$PSRF201:setWAASPrn,120\r\n$PSRF201:Set_WAAS,1\r\n")
+      .Read("$PSRF201:OnTimeMs,300\r\n$PSRF201:LPIntervalMs,1000\r\n")
+      .Read("$GPGGA,1,2,N,3,E,2,08,0.9,17.5,M*47 $GPGSA\r\n");
+  g_altitudeText = L"unchanged";
+  RunSession();
+  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,1 $CIS"));
+  EXPECT_TRUE(g_versionReply.IsEmpty());
+  EXPECT_EQ(g_sbasPrnReply, CString(L"$PSRF201:setWAASPrn,120"));
+  EXPECT_EQ(g_sbasModeReply, CString(L"$PSRF201:Set_WAAS,1"));
+  EXPECT_EQ(g_onTimeReply, CString(L"$PSRF201:OnTimeMs,300"));
+  EXPECT_EQ(g_lpIntervalReply, CString(L"$PSRF201:LPIntervalMs,1000"));
+  // The "$Version" line reached no GGA parser; the last line went to GGA, not GSA.
+  EXPECT_EQ(g_altitudeText, CString(L"17.5"));
+  EXPECT_EQ(m_page.DgpsSuffix(), CString(L"+DGPS"));
+  EXPECT_TRUE(g_lastGsa.IsEmpty());
+}
+
+TEST_F(ReceiveLoopTest, GsaLinesWithoutAFixAreCounted) {
+  m_line.Read(kSync).Read(kGsaNoFix).Read(kGsaNoFix).Read(kGsaNoFix);
+  m_line.Then([this] { EXPECT_EQ(g_noFixGsaCount, 3); });
+  m_line.Read(kGsa3d).Read(kGsaNoFix).Read(kGsaNoFix);
+  RunSession();
+  EXPECT_EQ(g_noFixGsaCount, 3);
+  EXPECT_EQ(g_fixText, CString(L"No"));
+  EXPECT_EQ(testsupport::Text(m_page, CCnPage::IDC_ENGINEERING), CString(L"0,0,0,0,0,0,0,0,0,0,0,0 3 sec"));
+}
+
+TEST_F(ReceiveLoopTest, ResetThenVersionResetsTheDisplayOnceAndKeepsTheUsedList) {
+  m_line.Read(kSync).Read(kGsa3d).Read("$GPGSV,1,1,03,04,40,083,46,05,17,308,41,09,07,344,39*75\r\n");
+  m_line.Then([this] { Click(m_page, CCnPage::IDC_RESET); });
+  m_line.Then([this] {
+    EXPECT_EQ(m_page.IsResetPending(), 1);
+    EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 3"));
+  });
+  m_line.Read("$Version 1.0\r\n");
+  m_line.Then([this] {
+    EXPECT_EQ(m_page.IsResetPending(), 0);
+    EXPECT_TRUE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
+    EXPECT_TRUE(Field(CCnPage::IDC_FIX).IsEmpty());
+    EXPECT_EQ(m_page.SatPrns()[0], 0);
+    EXPECT_EQ(m_page.UsedPrns()[0], 4);
+    EXPECT_EQ(m_page.UsedPrns()[1], 5);
+    EXPECT_EQ(g_fixSeen, 0);
+  });
+  m_line.Read("$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75\r\n").Read("$Version 1.0\r\n");
+  RunSession();
+  EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 2"));
+  EXPECT_EQ(m_line.Written(), CString(kResetSentence).ToBytes() + std::string("\r\n\0", 3));
+}
+
+TEST_F(ReceiveLoopTest, BytesAfterAZeroByteDoNotReachTheText) {
+  m_line.Read(kSync).Read(std::string("$GPRMC,12\0garbage\r\n", 19)).Read("3\r\n");
+  RunSession();
+  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,123"));
+}
+
+TEST_F(ReceiveLoopTest, BinaryStartAfterAZeroByteIsSeenWhileWaiting) {
+  m_line.Read(std::string("0123456789\0\xA0\xA2\x00\x02", 15));
+  EXPECT_EXIT(
+      {
+        platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
+          std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
+          return IDNO;
+        });
+        RunSession();
+      },
+      testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
+}
+
+TEST_F(ReceiveLoopTest, SynchronisationLooksAtOneChunkAtATime) {
+  // "$" | "G" and 0xA0 | 0xA2 split over two reads are not recognised; the
+  // two chunks count as chunks without "$G".
+  m_line.Read("abc$").Read("GPxyz\xA0").Read("\xA2zz");
+  m_line.Then([this] { EXPECT_EQ(m_page.ChunksWithoutNmea(), 3); });
+  m_line.Read(kSync);
+  testsupport::AnswerScript noBoxes;
+  RunSession();
+  EXPECT_TRUE(noBoxes.Calls().empty());
+}
+
+TEST_F(ReceiveLoopTest, OnceSynchronisedNothingEndsTheSession) {
+  m_line.Read(kSync);
+  for (int i = 0; i < 15; ++i) m_line.Read("no tag here \xA0\xA2 at all");
+  m_line.Read("$GPRMC,late\r\n");
+  testsupport::AnswerScript noBoxes;
+  RunSession();  // idle reads follow the last chunk: no question either
+  EXPECT_TRUE(noBoxes.Calls().empty());
+  EXPECT_EQ(g_lastRmc.Right(11), CString(L"$GPRMC,late"));
+}
+
+TEST_F(ReceiveLoopTest, TenChunksWithoutNmeaAreToleratedTheEleventhEndsTheSession) {
+  for (int i = 0; i < 10; ++i) m_line.Read("garbage");
+  m_line.Read(kSync);
+  {
+    testsupport::AnswerScript noBoxes;
+    RunSession();
+  }
+  EXPECT_EQ(m_page.ChunksWithoutNmea(), 10);
+  EXPECT_EQ(g_messageLines, 1u);
+
+  ScriptedLine other;
+  platform::MapPort(1, [other] () mutable { return other.OpenDevice(); });
+  for (int i = 0; i < 11; ++i) other.Read("garbage");
+  other.Read(kSync);
+  testsupport::AnswerScript answers({{L"Baud  Rate set error!!", IDOK}});
+  Click(m_page, CCnPage::IDC_OPEN);
+  testsupport::Pump();
+  ASSERT_EQ(answers.Calls().size(), 1u);
+  EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
+  EXPECT_EQ(m_page.IsRunning(), 0);
+  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_OPEN));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_CLOSE));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_RESET));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_FAC));
+}
+
+TEST_F(ReceiveLoopTest, MessageLogIsEmptiedWhenItPassesTenThousandCharacters) {
+  // 100 lines of 98 characters, each logged with CR LF: exactly 10000.
+  const std::string line = "$G" + std::string(96, 'x') + "\r\n";
+  for (int i = 0; i < 100; ++i) m_line.Read(line);
+  m_line.Then([] { EXPECT_EQ(g_messageLog.GetLength(), 10000); });
+  m_line.Then([] { g_messageLog = CString(std::wstring(9999, L'y')); });
+  m_line.Read("\r\n");
+  m_line.Then([] { EXPECT_TRUE(g_messageLog.IsEmpty()); });
+  m_line.Read("$GPRMC,after\r\n");
+  RunSession();
+  EXPECT_EQ(g_messageLog, CString(L"\r\n$GPRMC,after"));
+  EXPECT_EQ(g_messageLines, 102u);
+}
+
+TEST_F(ReceiveLoopTest, EndlessTextWithoutLineFeedIsDroppedAtTheBound) {
+  m_line.Read(kSync).Read(std::string(70000, 'x')).Read("\r\n$GPRMC,1\r\n");
+  RunSession();
+  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,1"));
+  // 1311 reads of 50 reach 65536 and are dropped; 89 reads remain.
+  EXPECT_EQ(g_messageLog, CString(L"\r\n$GPTXT,sync\r\n" + std::wstring(4450, L'x') + L"\r\n$GPRMC,1"));
+}
+
+TEST_F(ReceiveLoopTest, NormalNmeaBeyondTheBoundLosesNothing) {
+  m_line.Read(kSync);
+  std::string stream;
+  for (int i = 0; i < 1200; ++i) {
+    stream += "$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E," + std::to_string(1000 + i) + "\r\n";
+  }
+  ASSERT_GT(stream.size(), 65536u);
+  m_line.Read(stream);
+  RunSession();
+  EXPECT_EQ(g_messageLines, 1201u);
+  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E,2199"));
+}
+
+TEST_F(ReceiveLoopTest, ClosingTheSheetEndsARunningSession) {
+  // Closed from the pump, as the window's close button would be.
+  m_line.Read(kSync).Then([this] { testsupport::At(platform::Clock::Now(), [this] { m_sheet->Sheet().EndSheet(); }); });
+  Click(m_page, CCnPage::IDC_OPEN);
+  testsupport::Pump();
+  EXPECT_TRUE(m_sheet->Sheet().IsEnded());
+  EXPECT_EQ(m_page.IsRunning(), 0);
+  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(ReceiveLoopTest, ReadFailureEndsTheSession) {
+  m_line.Read(kSync).Fail();
+  testsupport::AnswerScript answers({{L"ReadFile cann't work", IDOK}});
+  Click(m_page, CCnPage::IDC_OPEN);
+  testsupport::Pump();
+  ASSERT_EQ(answers.Calls().size(), 1u);
+  EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
+  EXPECT_EQ(m_page.IsRunning(), 0);
+  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_OPEN));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_CLOSE));
+}
+
+}  // namespace

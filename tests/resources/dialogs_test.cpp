@@ -1,0 +1,202 @@
+#include <QComboBox>
+#include <QImage>
+#include <QWidget>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pages/position/date_page.h"
+#include "pages/position/position_page.h"
+#include "pages/settings/about_page.h"
+#include "pages/settings/cmd_page.h"
+#include "pages/settings/low_page.h"
+#include "pages/settings/mes_page.h"
+#include "pages/settings/nmea_page.h"
+#include "pages/status/cn_page.h"
+#include "platform/dialog_template.h"
+#include "resources/resource.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using testsupport::GpsViewTest;
+
+// Tab order of the sheet, with each page's template.
+constexpr UINT kTemplates[8] = {IDD_GPS_STATUS, IDD_POSITION, IDD_POSITION_VIEW, IDD_PROTOCOL,
+                                IDD_MESSAGE,    IDD_SBAS,     IDD_LOWPOWER,      IDD_ABOUT};
+
+TEST(DialogTemplateTest, EveryTemplateIsWellFormed) {
+  for (UINT id : kTemplates) {
+    const DialogTemplate* dialog = LoadDialogTemplate(id);
+    ASSERT_NE(dialog, nullptr) << id;
+    EXPECT_EQ(dialog->id, id);
+    EXPECT_EQ(dialog->cx, 135) << id;
+    std::set<int> ids;
+    for (const ControlTemplate& c : dialog->controls) {
+      SCOPED_TRACE(testing::Message() << "template " << id << " control " << c.id);
+      if (c.id != -1) {
+        EXPECT_TRUE(ids.insert(c.id).second) << "duplicate id";
+      }
+      EXPECT_NE(c.text, nullptr);
+      EXPECT_GE(c.x, 0);
+      EXPECT_GE(c.y, 0);
+      EXPECT_LE(c.x + c.cx, dialog->cx);
+      EXPECT_LE(c.y + c.cy, dialog->cy);  // a drop-down's height includes its open list
+      EXPECT_EQ(c.kind == ControlKind::DropDownList, !c.items.empty());
+    }
+  }
+  EXPECT_EQ(LoadDialogTemplate(999), nullptr);
+}
+
+TEST(DialogTemplateTest, ChannelSlotsSitInSixRowsOfTwoColumns) {
+  const DialogTemplate* dialog = LoadDialogTemplate(IDD_GPS_STATUS);
+  auto find = [&](int id) -> const ControlTemplate& {
+    for (const auto& c : dialog->controls) {
+      if (c.id == id) return c;
+    }
+    throw std::runtime_error("no control " + std::to_string(id));
+  };
+  // slot: PRN, bar, SNR ids; expected row 1..6 and column (0 left, 1 right)
+  struct Slot {
+    int prn, bar, snr, row, column;
+  };
+  const Slot kSlots[] = {{1013, 1011, 1033, 1, 0}, {1022, 1052, 1034, 2, 0}, {1026, 1056, 1038, 6, 0},
+                        {1027, 1057, 1039, 1, 1}, {1030, 1060, 1042, 4, 1}, {1032, 1062, 1044, 6, 1}};
+  for (const Slot& s : kSlots) {
+    SCOPED_TRACE(s.prn);
+    const int offset = s.column * 67;
+    EXPECT_EQ(find(s.prn).x, 4 + offset);
+    EXPECT_EQ(find(s.bar).x, 15 + offset);
+    EXPECT_EQ(find(s.snr).x, 54 + offset);
+    EXPECT_EQ(find(s.prn).y, 15 + 12 * s.row);
+    EXPECT_EQ(find(s.bar).y, 16 + 12 * s.row);
+    EXPECT_EQ(find(s.snr).y, 15 + 12 * s.row);
+  }
+}
+
+TEST(ProgramIconTest, DrawsAtAnySizeAndOnlyForItsId) {
+  for (int size : {16, 48, 256}) {
+    const QImage icon = LoadIconImage(IDI_GPSVIEW, size);
+    ASSERT_EQ(icon.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);  // a solid picture, not a blank
+  }
+  EXPECT_TRUE(LoadIconImage(IDD_ABOUT, 32).isNull());
+  EXPECT_TRUE(LoadIconImage(IDI_GPSVIEW, 0).isNull());
+}
+
+class ShownTemplateTest : public GpsViewTest {};
+
+// The real pages, in tab order.
+struct AllPages {
+  CCnPage cn;
+  CDatePage date;
+  CPositionPage position;
+  CNmeaPage nmea;
+  CMesPage mes;
+  CCmdPage cmd;
+  CLowPage low;
+  CAboutPage about;
+  std::vector<CPropertyPage*> InTabOrder() { return {&cn, &date, &position, &nmea, &mes, &cmd, &low, &about}; }
+};
+
+std::vector<std::wstring> ListItems(CWnd& page, int id) {
+  std::vector<std::wstring> items;
+  CWnd* control = page.GetDlgItem(id);
+  auto* combo = control ? qobject_cast<QComboBox*>(control->GetWidget()) : nullptr;
+  if (combo) {
+    for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdWString());
+  }
+  return items;
+}
+
+TEST_F(ShownTemplateTest, EveryControlIsCreatedAtItsPlace) {
+  AllPages all;
+  const auto pages = all.InTabOrder();
+  testsupport::SheetHarness harness(pages);
+  for (int tab = 0; tab < 8; ++tab) {
+    harness.Show(tab);
+    CPropertyPage& page = *pages[tab];
+    for (const ControlTemplate& c : LoadDialogTemplate(kTemplates[tab])->controls) {
+      if (c.id == -1) continue;
+      SCOPED_TRACE(testing::Message() << "tab " << tab << " control " << c.id);
+      CWnd* control = page.GetDlgItem(c.id);
+      ASSERT_NE(control, nullptr);
+      ASSERT_NE(control->GetWidget(), nullptr);
+      const QPoint place = control->GetWidget()->mapTo(page.GetWidget(), QPoint(0, 0));
+      EXPECT_EQ(place, QPoint(platform::DialogUnitsToPixelsX(c.x), platform::DialogUnitsToPixelsY(c.y)));
+    }
+  }
+}
+
+TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
+  const std::vector<std::wstring> rates = {L"0", L"1", L"2", L"3", L"4", L"5"};
+  struct ListCheck {
+    int tab, id;
+    std::vector<std::wstring> items;
+  };
+  const ListCheck lists[] = {
+      {0, 1000, {L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7", L"COM8", L"COM9"}},
+      {0, 1001, {L"4800", L"9600", L"19200", L"38400", L"57600"}},
+      {3, 1063, rates},
+      {3, 1068, rates},
+      {5, 1076, {L"OFF", L"AUTO", L"PRN120(EGNOS)", L"PRN131(EGNOS)", L"PRN122(WAAS)", L"PRN134(WAAS)",
+                 L"Manual Set"}},
+      {6, 1055, {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10"}},
+      {6, 1001, {L"200", L"300", L"400", L"500", L"600", L"700", L"800", L"900"}},
+  };
+  struct ControlCheck {
+    int tab, id;
+    const wchar_t* text;
+    bool enabled, visible;
+  };
+  const ControlCheck controls[] = {
+      {0, 1003, L"Open", true, true},
+      {0, 1004, L"Close", false, true},
+      {0, 1016, L"Reset", false, true},
+      {0, 1017, L"FAC", false, false},
+      {0, 1045, L"BT", true, true},
+      {0, 1005, L"Exit", true, true},
+      {1, 1074, L"Km/hr", true, true},
+      {2, 1045, L"POS", true, true},
+      {2, 1086, L"Save", true, true},
+      {3, 1027, L" Set NMEA\nUpdate Rate", true, true},
+      {3, 1026, L"Switch to \nSiRF Binary\nProtocol\n38400 bps", true, true},
+      {4, 1056, L"Line Numbers", true, true},
+      {4, 1015, L"Stop", true, true},
+      {4, 1016, L"Run", false, true},
+      {5, 1023, L"Apply", true, true},
+      {6, 1053, L"Continuous", true, true},
+      {6, 1054, L"TricklePower", true, true},
+      {6, 1020, L"Apply", true, true},
+      {7, 1072, L"     TOLM II VUZ Odav\nVersion 1.7.5(2004/04/01)", true, true},
+  };
+  AllPages all;
+  const auto pages = all.InTabOrder();
+  testsupport::SheetHarness harness(pages);
+  for (int tab = 0; tab < 8; ++tab) {
+    harness.Show(tab);
+    CPropertyPage& page = *pages[tab];
+    for (const auto& l : lists) {
+      if (l.tab == tab) {
+        EXPECT_EQ(ListItems(page, l.id), l.items) << "control " << l.id;
+      }
+    }
+    for (const auto& c : controls) {
+      if (c.tab != tab) continue;
+      SCOPED_TRACE(testing::Message() << "tab " << tab << " control " << c.id);
+      EXPECT_EQ(testsupport::Text(page, c.id).str(), c.text);
+      EXPECT_EQ(testsupport::IsEnabled(page, c.id), c.enabled);
+      EXPECT_EQ(testsupport::IsVisible(page, c.id), c.visible);
+    }
+  }
+  // Outside engineering mode the GPS Status page hides its engineering field.
+  EXPECT_FALSE(testsupport::IsVisible(all.cn, 1046));
+  // The message view and the fields that only show are read-only.
+  for (auto [page, id] : {std::pair<CWnd*, int>{&all.mes, 1006}, {&all.date, 1048}, {&all.cmd, 1052},
+                          {&all.low, 1046}, {&all.nmea, 1006}, {&all.position, 1083}, {&all.cn, 1015}}) {
+    EXPECT_TRUE(testsupport::IsReadOnly(*page, id)) << id;
+  }
+  EXPECT_FALSE(testsupport::IsReadOnly(all.position, 1085));
+}
+
+}  // namespace
