@@ -47,7 +47,7 @@ int FdDevice::TakeBuffered(BYTE* buffer, int n) {
     if (r > 0) return int(r);
     // The line is opened non-blocking with VMIN 1, so 0 is an end of file:
     // a hung-up tty or a closed connection.
-    if (r == 0) return 0;
+    if (r == 0) return Fail();
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
     return Fail();

@@ -52,15 +52,18 @@ Epoch BuildEpoch(const EpochInputs& in) {
   std::vector<SatelliteView> gps = GpsSky(in.seed, in.second, in.secondsSinceStart);
   FitChannels(gps, in.sbasPrns.size());
 
+  // Channel order, as the receiver lists them.
   std::vector<SatelliteView> tracked;
   std::copy_if(gps.begin(), gps.end(), std::back_inserter(tracked), [](const auto& s) { return s.Tracked(); });
-  std::stable_sort(tracked.begin(), tracked.end(), [](const auto& a, const auto& b) { return a.snr > b.snr; });
 
   if (in.secondsSinceStart >= kFirst3dFixSeconds && tracked.size() >= 4) {
     epoch.fix = FixKind::ThreeD;
   } else if (in.secondsSinceStart >= kFirst2dFixSeconds && tracked.size() >= 3) {
     epoch.fix = FixKind::TwoD;
-    tracked.resize(3);
+    // The three strongest, still in channel order.
+    while (tracked.size() > 3)
+      tracked.erase(std::min_element(tracked.begin(), tracked.end(),
+                                     [](const auto& a, const auto& b) { return a.snr < b.snr; }));
   } else {
     tracked.clear();
   }

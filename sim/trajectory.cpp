@@ -11,7 +11,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMetresPerDegree = 111320.0;
 
-enum : std::int64_t { kCourse = 101, kTurn, kSpeed, kJitterNorth, kJitterEast, kAltitude, kSpeedNoise };
+enum : std::int64_t { kCourse = 101, kTurn, kSpeed, kJitterNorth, kJitterEast, kAltitude, kSpeedNoise, kCourseNoise };
 
 double BaseSpeed(Motion motion) {
   switch (motion) {
@@ -85,7 +85,8 @@ TrackPoint Trajectory::At(long long second) {
   point.altitude = 30.0 + 6.0 * std::sin(2.0 * kPi * double(second) / 600.0) +
                    0.5 * Signed(Hash(m_seed, {kAltitude, second}));
   point.speed = std::max(0.0, speed + 0.05 * Signed(Hash(m_seed, {kSpeedNoise, second})));
-  point.course = m_legCourse;
+  // A receiver's course wobbles while moving and holds when standing.
+  point.course = speed > 0.5 ? Wrap360(m_legCourse + 3.0 * Signed(Hash(m_seed, {kCourseNoise, second}))) : m_legCourse;
   return point;
 }
 

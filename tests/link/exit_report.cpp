@@ -15,7 +15,13 @@ struct ExitReporter {
     if (report.masterFd >= 0) {
       std::fprintf(stderr, DeviceReleased(report.masterFd) ? "device released\n" : "device still held\n");
     }
-    if (report.opens) std::fprintf(stderr, "opens=%d\n", *report.opens);
+    if (report.openTimes) {
+      std::fprintf(stderr, "opens=%zu at ", report.openTimes->size());
+      for (std::size_t i = 0; i < report.openTimes->size(); ++i) {
+        std::fprintf(stderr, i ? ",%lld" : "%lld", (*report.openTimes)[i]);
+      }
+      std::fprintf(stderr, "\n");
+    }
   }
 };
 

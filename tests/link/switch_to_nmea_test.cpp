@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/gps_port.h"
 #include "platform/clock.h"
@@ -33,22 +34,22 @@ class SwitchToNmeaTest : public testsupport::GpsViewTest {
     GpsViewTest::TearDown();
   }
 
-  // COM1 leads to `rx`; every open of it is counted, and opens after the
-  // first `workingOpens` fail as if the device had gone.
+  // COM1 leads to `rx`; the time of every open of it is kept, and opens
+  // after the first `workingOpens` fail as if the device had gone.
   void Connect(std::shared_ptr<sim::SimReceiver> rx, int workingOpens = 1000) {
-    m_opens = std::make_shared<int>(0);
-    platform::MapPort(1, [rx, opens = m_opens, workingOpens]() -> std::unique_ptr<platform::SerialDevice> {
-      ++*opens;
-      if (*opens > workingOpens) return nullptr;
+    m_openTimes = std::make_shared<std::vector<long long>>();
+    platform::MapPort(1, [rx, times = m_openTimes, workingOpens]() -> std::unique_ptr<platform::SerialDevice> {
+      times->push_back(Clock::Now());
+      if (int(times->size()) > workingOpens) return nullptr;
       return rx->OpenDevice();
     });
   }
-  int Opens() const { return *m_opens; }
-  // Death tests: the count goes to stderr as the process ends.
-  void ReportOpensAtExit() { linktest::AtExit().opens = m_opens.get(); }
+  int Opens() const { return int(m_openTimes->size()); }
+  // Death tests: the opens go to stderr as the process ends.
+  void ReportOpensAtExit() { linktest::AtExit().openTimes = m_openTimes.get(); }
 
  private:
-  std::shared_ptr<int> m_opens;
+  std::shared_ptr<std::vector<long long>> m_openTimes;
 };
 
 std::shared_ptr<sim::SimReceiver> Receiver(DWORD baud, bool binary) {
@@ -124,6 +125,9 @@ TEST_F(SwitchToNmeaTest, SilentReceiverEndsTheProgramAfterTryingEveryRate) {
   sim::ReceiverOptions options;
   options.fault = sim::Fault::Silent;
   Connect(std::make_shared<sim::SimReceiver>(options));
+  // Every silent read waits 1000 + 15 x 50 ms. First reopen: 3 s open pause,
+  // 1 s, 100 reads, 1 s, 1 s, close, 1 s. Each next: 3 s open pause, 3 s,
+  // 10 reads, 1 s, close, 1 s.
   EXPECT_EXIT(
       {
         ReportOpensAtExit();
@@ -131,7 +135,7 @@ TEST_F(SwitchToNmeaTest, SilentReceiverEndsTheProgramAfterTryingEveryRate) {
         g_gpsPort.SwitchToNmea();
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(1), "opens=6");
+      ::testing::ExitedWithCode(1), "opens=6 at 0,182000,207500,233000,258500,284000\n");
 }
 
 TEST_F(SwitchToNmeaTest, PortThatCannotBeReopenedEndsTheProgramAtTheNextRead) {
@@ -143,7 +147,7 @@ TEST_F(SwitchToNmeaTest, PortThatCannotBeReopenedEndsTheProgramAtTheNextRead) {
         g_gpsPort.SwitchToNmea();
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(1), "opens=2\n");
+      ::testing::ExitedWithCode(1), "opens=2 at ");
 }
 
 TEST_F(SwitchToNmeaTest, ReadFailureEndsTheProgramWithoutSearchingOn) {
@@ -160,7 +164,7 @@ TEST_F(SwitchToNmeaTest, ReadFailureEndsTheProgramWithoutSearchingOn) {
         g_gpsPort.SwitchToNmea();
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(1), "opens=1\n");
+      ::testing::ExitedWithCode(1), "opens=1 at ");
 }
 
 }  // namespace

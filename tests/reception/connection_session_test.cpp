@@ -119,6 +119,8 @@ TEST_F(ConnectionSessionTest, ResetButtonRestartsTheReceiverAndTheDisplayOnce) {
 }
 
 TEST_F(ConnectionSessionTest, FacSendsFactoryThenResetWithItsPauses) {
+  g_engineeringMode = 1;
+  Reactivate();
   Connect({});
   platform::Millis clickedAt = 0, doneAt = 0;
   At(kOpenPause + 10000, [&] {

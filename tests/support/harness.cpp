@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,6 +46,11 @@ QWidget* ControlWidget(CWnd& page, int id) {
   return widget;
 }
 
+// A death test runs its statement in a fresh copy of the test program, which
+// works in the folder of the test that started it (found in the environment).
+constexpr const char* kTempDirVariable = "GPSVIEW_TEST_DIR";
+bool IsDeathTestChild() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
+
 // The user reaches only controls that are shown and enabled.
 bool UserCanReach(QWidget* widget) { return widget && !widget->isHidden() && widget->isEnabled(); }
 
@@ -58,9 +64,14 @@ void GpsViewTest::SetUp() {
   if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) g_gpsPort.Close();
   ResetReceiverStore();
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "gpsview-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  m_tempDir = pattern;
+  if (IsDeathTestChild() && std::getenv(kTempDirVariable)) {
+    m_tempDir = std::getenv(kTempDirVariable);
+  } else {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gpsview-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_tempDir = pattern;
+    setenv(kTempDirVariable, m_tempDir.c_str(), 1);
+  }
   platform::SetDeviceRoot(m_tempDir);
   platform::SetRegistryFile((std::filesystem::path(m_tempDir) / "registry.reg").string());
   platform::SetMessageBoxResponder(UnexpectedBox);
@@ -71,7 +82,7 @@ void GpsViewTest::TearDown() {
   platform::ResetMessageQueue();
   platform::SetMessageBoxResponder(UnexpectedBox);
   std::error_code ignored;
-  if (!m_tempDir.empty()) std::filesystem::remove_all(m_tempDir, ignored);
+  if (!m_tempDir.empty() && !IsDeathTestChild()) std::filesystem::remove_all(m_tempDir, ignored);
 }
 
 void Click(CWnd& page, int id) {
@@ -187,6 +198,7 @@ void AnswerScript::Expect(std::wstring text, int answer) { m_answers.emplace_bac
 SheetHarness::SheetHarness(std::vector<CPropertyPage*> pages) {
   for (CPropertyPage* page : pages) m_sheet.AddPage(page);
   m_sheet.Create();
+  Pump();  // the first page is painted before the user can act on it
 }
 
 SheetHarness::~SheetHarness() = default;

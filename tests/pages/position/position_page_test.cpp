@@ -37,6 +37,20 @@ TEST_F(PositionPageTest, TrailCyclesThroughTenPointsAndPausesWhileThePageIsLeft)
   EXPECT_EQ(g_trailIndex, 2);
 }
 
+// g_trailIndex is process-wide: a stray value must not write outside the
+// plot's points (run under the address sanitizer to see a stray write).
+TEST_F(PositionPageTest, StrayTrailIndexWritesNoPointAndTheCycleResumes) {
+  CPositionPage view;
+  SheetHarness sheet({&view});
+  for (int stray : {1000, -1}) {
+    g_trailIndex = stray;
+    RunFor(1000);
+    EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), CString::Formatted(L"POS %d", stray));
+    RunFor(1000);
+    EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), L"POS 0");
+  }
+}
+
 TEST_F(PositionPageTest, OutOfRangeReferenceIsReportedWhenTheEditIsLeft) {
   std::vector<CString> boxes;
   platform::SetMessageBoxResponder([&](const platform::MessageBoxCall& call) {

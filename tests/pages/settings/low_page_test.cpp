@@ -96,7 +96,6 @@ TEST_F(LowPowerPageTest, OneSecondWithSevenHundredMillisecondsIsRefused) {
 TEST_F(LowPowerPageTest, ClosedPortFailsSilently) {
   CLowPage page;
   SheetHarness sheet({&page});
-  AnswerScript noBoxes;
   const platform::Millis start = platform::Clock::Now();
   Apply(page);
   EXPECT_EQ(platform::Clock::Now(), start);

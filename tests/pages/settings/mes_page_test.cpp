@@ -130,7 +130,6 @@ TEST_F(MessagePageTest, LineLimitIsEditableOnlyAfterAnActivationInEngineeringMod
   sheet.Show(1);
   sheet.Show(0);
   EXPECT_FALSE(IsReadOnly(page, CMesPage::IDC_LINE_LIMIT));
-  platform::SetMessageBoxResponder(nullptr);
 }
 
 }  // namespace

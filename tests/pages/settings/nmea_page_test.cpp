@@ -140,7 +140,6 @@ std::string g_lastWrite;
 platform::Millis g_lastWriteAt = 0;
 
 TEST_F(ProtocolPageTest, SwitchToBinaryEndsTheProgramAfterTheSentence) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         CNmeaPage page;

@@ -1,16 +1,18 @@
-// A GPS Status page shown in a headless sheet, on the virtual clock.
+// A GPS Status page shown in a headless sheet, on the virtual clock, with a
+// second tab to switch away to.
 #pragma once
 #include <memory>
 
 #include "link/gps_port.h"
 #include "pages/status/cn_page.h"
+#include "resources/resource.h"
 #include "tests/support/harness.h"
 
 class CnPageTest : public testsupport::GpsViewTest {
  protected:
   void SetUp() override {
     GpsViewTest::SetUp();
-    m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>{&m_page});
+    m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>{&m_page, &m_otherPage});
   }
   void TearDown() override {
     g_gpsPort.Close();
@@ -19,7 +21,13 @@ class CnPageTest : public testsupport::GpsViewTest {
   }
 
   CString Field(int id) { return testsupport::Text(m_page, id); }
+  // Switches to the other tab and back, so that the page is activated anew.
+  void Reactivate() {
+    m_sheet->Show(1);
+    m_sheet->Show(0);
+  }
 
   CCnPage m_page;
+  CPropertyPage m_otherPage{IDD_ABOUT};
   std::unique_ptr<testsupport::SheetHarness> m_sheet;
 };

@@ -1,7 +1,6 @@
 // The page itself: its start state, engineering mode and the display reset.
 #include "platform/clock.h"
 #include "reception/receiver_state.h"
-#include "resources/resource.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
 namespace {
@@ -10,26 +9,25 @@ using testsupport::IsEnabled;
 using testsupport::IsVisible;
 
 TEST_F(CnPageTest, EngineeringModeShowsFacAndItsFieldFromTheNextActivation) {
+  g_engineeringMode = 1;
+  EXPECT_FALSE(IsVisible(m_page, CCnPage::IDC_FAC));
+  Reactivate();
+  EXPECT_TRUE(IsVisible(m_page, CCnPage::IDC_FAC));
+  EXPECT_TRUE(IsVisible(m_page, CCnPage::IDC_ENGINEERING));
+  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_FAC));  // shown, not enabled, without a session
+
+  g_engineeringMode = 0;
+  Reactivate();
+  EXPECT_FALSE(IsVisible(m_page, CCnPage::IDC_FAC));
+  EXPECT_FALSE(IsVisible(m_page, CCnPage::IDC_ENGINEERING));
+}
+
+TEST_F(CnPageTest, InitialisingThePageLeavesEngineeringMode) {
   m_sheet.reset();
   g_engineeringMode = 1;
   CCnPage page;
-  CPropertyPage other(IDD_ABOUT);
-  testsupport::SheetHarness sheet({&page, &other});
-  EXPECT_EQ(g_engineeringMode, 0);  // the page starts outside engineering mode
-  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_FAC));
-  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_ENGINEERING));
-
-  sheet.Show(1);
-  g_engineeringMode = 1;
-  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_FAC));
-  sheet.Show(0);
-  EXPECT_TRUE(IsVisible(page, CCnPage::IDC_FAC));
-  EXPECT_TRUE(IsVisible(page, CCnPage::IDC_ENGINEERING));
-  EXPECT_FALSE(IsEnabled(page, CCnPage::IDC_FAC));  // shown, not enabled, without a session
-
-  sheet.Show(1);
-  g_engineeringMode = 0;
-  sheet.Show(0);
+  testsupport::SheetHarness sheet({&page});
+  EXPECT_EQ(g_engineeringMode, 0);
   EXPECT_FALSE(IsVisible(page, CCnPage::IDC_FAC));
   EXPECT_FALSE(IsVisible(page, CCnPage::IDC_ENGINEERING));
 }

@@ -67,6 +67,8 @@ TEST_F(PortSettingsTest, ExitStoresOneByteIndexesThatTheNextStartRestores) {
         testsupport::Pump();
       },
       testing::ExitedWithCode(1), "");
+  // The child process wrote the hive; read it afresh as a new start would.
+  platform::SetRegistryFile(platform::RegistryFile());
 
   for (const wchar_t* name : {L"COM", L"BAUD"}) {
     const StoredValue stored = ReadSetting(name);

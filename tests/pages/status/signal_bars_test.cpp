@@ -7,10 +7,11 @@
 
 namespace {
 
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kGreen = qRgb(0, 255, 0);
-const QRgb kBlue = qRgb(0, 0, 255);
-const QRgb kBlack = qRgb(0, 0, 0);
+// Pixels as 0xRRGGBB, without alpha.
+constexpr QRgb kWhite = 0xFFFFFF;
+constexpr QRgb kGreen = 0x00FF00;
+constexpr QRgb kBlue = 0x0000FF;
+constexpr QRgb kBlack = 0x000000;
 
 class SignalBarsTest : public CnPageTest {
  protected:
@@ -28,9 +29,9 @@ class SignalBarsTest : public CnPageTest {
     const CRect client = ClientOf(slot);
     const int y = client.Height() / 2;
     int length = 0;
-    while (length < client.Width() && Pixel(slot, length, y) == (colour & 0xFFFFFF)) ++length;
+    while (length < client.Width() && Pixel(slot, length, y) == colour) ++length;
     for (int x = length; x < client.Width(); ++x) {
-      EXPECT_EQ(Pixel(slot, x, y), kWhite & 0xFFFFFF) << "slot " << slot << " x " << x;
+      EXPECT_EQ(Pixel(slot, x, y), kWhite) << "slot " << slot << " x " << x;
     }
     return length;
   }
