@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kRegistryFileName = "gpsview.reg";
+constexpr const char* kRegistryFileName = "registry.reg";
 
 void ListPorts() {
   const auto ports = platform::ListPortMap();

@@ -84,7 +84,9 @@ TEST_F(DataExchangeTest, ARefusedValueShowsWhyAndSkipsTheRestOfThePass) {
     EXPECT_FALSE(m_page.UpdateData(TRUE));
     EXPECT_EQ(answers.Calls().size(), 1u);
     EXPECT_EQ(m_page.choice, 0);
-    if (c.id == IDC_RATE) EXPECT_EQ(m_page.rate, 121u) << "text that is no number leaves the member";
+    if (c.id == IDC_RATE) {
+      EXPECT_EQ(m_page.rate, 121u) << "text that is no number leaves the member";
+    }
   }
 }
 

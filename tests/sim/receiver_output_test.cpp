@@ -212,9 +212,9 @@ TEST_F(SimOutputTest, OutputIsPacedByTheBaudRate) {
   auto device = receiver.OpenDevice();
   BYTE buffer[50];
   ASSERT_EQ(device->Read(buffer, 50, PortTimeouts()), 50);
-  const platform::Millis start = platform::Clock::Now();
+  const platform::Millis readStart = platform::Clock::Now();
   ASSERT_EQ(device->Read(buffer, 50, PortTimeouts()), 50);
-  EXPECT_NEAR(double(platform::Clock::Now() - start), 104.0, 3.0);
+  EXPECT_NEAR(double(platform::Clock::Now() - readStart), 104.0, 3.0);
 
   // With every sentence each second the line is nearly full: the output
   // stays within the line rate, intact, and never more than a second behind.
@@ -222,6 +222,7 @@ TEST_F(SimOutputTest, OutputIsPacedByTheBaudRate) {
     ASSERT_TRUE(Send(*device, rate));
   ReadFor(*device, 3000);
   std::string stream;
+  const platform::Millis start = platform::Clock::Now();
   for (int second = 0; second < 60; ++second) {
     const std::size_t before = stream.size();
     stream += ReadFor(*device, 1000);
@@ -232,8 +233,9 @@ TEST_F(SimOutputTest, OutputIsPacedByTheBaudRate) {
       EXPECT_LT(clockSeconds - sentAt, 2.5) << line;
     }
   }
-  EXPECT_LE(stream.size(), 60u * 480u);
-  EXPECT_GE(stream.size(), 60u * 400u);
+  const double seconds = double(platform::Clock::Now() - start) / 1000.0;
+  EXPECT_LE(double(stream.size()), seconds * 480.0 + 1.0);
+  EXPECT_GE(double(stream.size()), seconds * 400.0);
   for (const auto& line : Lines(stream)) EXPECT_TRUE(HasValidChecksum(line)) << line;
 }
 
