@@ -113,9 +113,9 @@ SimReceiver::SimReceiver(ReceiverOptions options) : m_impl(std::make_shared<Impl
 
 SimReceiver::~SimReceiver() = default;
 
-std::unique_ptr<platform::SerialDevice> SimReceiver::OpenDevice() {
-  return std::make_unique<SimDevice>(m_impl);
-}
+std::unique_ptr<platform::SerialDevice> SimReceiver::OpenDevice() { return OpenTimedDevice(); }
+
+std::unique_ptr<TimedSource> SimReceiver::OpenTimedDevice() { return std::make_unique<SimDevice>(m_impl); }
 
 const std::string& SimReceiver::BytesReceived() const { return m_impl->model.BytesReceived(); }
 

@@ -12,6 +12,8 @@
 
 namespace sim {
 
+class TimedSource;
+
 enum class Motion { Standing, Walking, Driving };
 enum class Fault { None, Silent, Unplugged };
 
@@ -38,6 +40,9 @@ class SimReceiver {
   // The port side of the line. The device's Configure sets the port's rate;
   // while it differs from the receiver's, reads deliver garbage without "$G".
   std::unique_ptr<platform::SerialDevice> OpenDevice();
+  // The same, with the read that takes only what has arrived (for servers;
+  // include sim/timed_source.h to use it).
+  std::unique_ptr<TimedSource> OpenTimedDevice();
 
   // What the receiver got, for tests: every byte written by the port, and the
   // command sentences recognised in them (text without CR LF and zero byte).

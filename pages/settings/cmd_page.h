@@ -1,7 +1,6 @@
 // The SBAS page: off, automatic, one of four preset satellites or a typed PRN;
 // sends the choice, asks for the receiver's SBAS state and shows it.
 #pragma once
-#include "platform/data_exchange.h"
 #include "platform/property_sheet.h"
 
 class CCmdPage : public CPropertyPage {

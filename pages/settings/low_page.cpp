@@ -5,6 +5,7 @@
 #include "link/receiver_interface.h"
 #include "pages/settings/reply_words.h"
 #include "pages/settings/sending_button.h"
+#include "platform/data_exchange.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
@@ -83,12 +84,12 @@ void CLowPage::OnTricklePower() {
   UpdateData(TRUE);
 }
 
-bool CLowPage::TricklePowerChoiceValid() {
+bool CLowPage::TricklePowerChoiceValid() const {
   return !(m_updateRateCombo.GetCurSel() == kOneSecondRateIndex &&
            m_onTimeCombo.GetCurSel() > kLongestOnTimeIndexAtOneSecond);
 }
 
-CString CLowPage::TricklePowerSentence() {
+CString CLowPage::TricklePowerSentence() const {
   const CString text = CString::Formatted(L"%s%d,%d", kTricklePowerPrefix, OnTimeMs(m_onTimeCombo.GetCurSel()),
                                           IntervalMs(m_updateRateCombo.GetCurSel()));
   return CString::Formatted(L"%s*%s", text.c_str(), g_gpsPort.Checksum(text).c_str());

@@ -2,7 +2,6 @@
 // rate and on time; sends the setting, asks for the receiver's low-power state
 // and shows its three values.
 #pragma once
-#include "platform/data_exchange.h"
 #include "platform/property_sheet.h"
 
 class CLowPage : public CPropertyPage {
@@ -34,8 +33,8 @@ class CLowPage : public CPropertyPage {
   void OnContinuous();
   void OnTricklePower();
   void EnableLists(BOOL enable);
-  bool TricklePowerChoiceValid();
-  CString TricklePowerSentence();
+  bool TricklePowerChoiceValid() const;
+  CString TricklePowerSentence() const;
 
   UINT_PTR m_timerId = 0;
   CButton m_applyButton;

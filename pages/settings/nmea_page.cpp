@@ -8,6 +8,7 @@
 #include "link/receiver_interface.h"
 #include "pages/settings/sending_button.h"
 #include "platform/clock.h"
+#include "platform/data_exchange.h"
 #include "resources/resource.h"
 
 namespace {

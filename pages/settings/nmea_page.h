@@ -1,7 +1,6 @@
 // The Protocol page: output rates of the six NMEA sentences, and the switch of
 // the receiver to SiRF binary, which ends the program.
 #pragma once
-#include "platform/data_exchange.h"
 #include "platform/property_sheet.h"
 
 class CNmeaPage : public CPropertyPage {

@@ -1,0 +1,131 @@
+// Replaying the shared receiver captures through a port.
+#include <fstream>
+#include <sstream>
+
+#include "platform/serial.h"
+#include "sim/capture_replay.h"
+#include "sim/sim_receiver.h"
+#include "tests/sim/port_reader.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using namespace simtest;
+
+const std::string kCaptures = GPSVIEW_CAPTURES_DIR;
+
+std::string FileContents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+// The recorded stream: the file without its leading "#" lines.
+std::string Recorded(const std::string& path) {
+  std::string data = FileContents(path);
+  while (!data.empty() && data[0] == '#') data.erase(0, data.find('\n') + 1);
+  return data;
+}
+
+std::vector<std::string> LfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class ReplayTest : public testsupport::GpsViewTest {};
+
+TEST_F(ReplayTest, NmeaCaptureComesLineForLineWithCrLfOneEpochASecond) {
+  const std::string path = kCaptures + "/bu353s4.log";
+  auto device = sim::OpenCaptureReplay(path, {});
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(device->Configure(AtBaud(4800)));
+  std::string stream;
+  std::vector<std::pair<platform::Millis, std::string>> rmcArrivals;
+  BYTE buffer[50];
+  int n = 0;
+  while ((n = device->Read(buffer, 50, PortTimeouts())) > 0) {
+    const std::size_t before = stream.size();
+    stream.append(reinterpret_cast<const char*>(buffer), std::size_t(n));
+    for (std::size_t at = stream.find("$GPRMC", before >= 6 ? before - 5 : 0); at != std::string::npos && at < stream.size();
+         at = stream.find("$GPRMC", at + 1))
+      rmcArrivals.emplace_back(platform::Clock::Now(), stream.substr(at, 17));
+  }
+  EXPECT_EQ(n, 0) << "the replay goes quiet at the end";
+  EXPECT_EQ(Lines(stream), LfLines(Recorded(path)));
+  EXPECT_EQ(stream.size(), Recorded(path).size() + LfLines(Recorded(path)).size());  // every LF gained a CR
+  // One RMC per epoch, epochs a second apart.
+  ASSERT_GT(rmcArrivals.size(), 10u);
+  for (std::size_t i = 1; i < rmcArrivals.size(); ++i)
+    EXPECT_NEAR(double(rmcArrivals[i].first - rmcArrivals[i - 1].first), 1000.0, 120.0) << rmcArrivals[i].second;
+}
+
+TEST_F(ReplayTest, EpochsEndWhereTheRmcOrGgaTimeChanges) {
+  const auto capture = sim::ParseCapture(
+      "# header\n# more\n"
+      "$GPGSV,3,3,12*00\n"
+      "$GPRMC,095255.810,V*00\n$GPVTG,0.00*00\n"
+      "$GPGGA,095257.809,x*00\n$GPRMC,095257.809,V*00\n"
+      "$GNGGA,095258.809*00\n$GNGSA,A,1*00\n$GPGSV,1,1*00\n$GNRMC,095258.809*00\n");
+  ASSERT_FALSE(capture.binary);
+  EXPECT_EQ(capture.epochs, (std::vector<std::string>{
+                                "$GPGSV,3,3,12*00\r\n$GPRMC,095255.810,V*00\r\n$GPVTG,0.00*00\r\n",
+                                "$GPGGA,095257.809,x*00\r\n$GPRMC,095257.809,V*00\r\n",
+                                "$GNGGA,095258.809*00\r\n$GNGSA,A,1*00\r\n$GPGSV,1,1*00\r\n$GNRMC,095258.809*00\r\n"}));
+}
+
+TEST_F(ReplayTest, BinaryCaptureComesByteForByteAtTheLineRate) {
+  const std::string path = kCaptures + "/sirfstarv.log";
+  auto device = sim::OpenCaptureReplay(path, {});
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(device->Configure(AtBaud(38400)));
+  const std::string recorded = Recorded(path);
+  std::string stream;
+  BYTE buffer[50];
+  int n = 0;
+  while ((n = device->Read(buffer, 50, PortTimeouts())) > 0) stream.append(reinterpret_cast<const char*>(buffer), std::size_t(n));
+  EXPECT_EQ(stream, recorded);
+  // 3840 bytes a second at 38400 bit/s, then one idle read at the end.
+  EXPECT_NEAR(double(platform::Clock::Now()), double(recorded.size()) / 3.84 + 1750.0, 50.0);
+}
+
+TEST_F(ReplayTest, FastLoopRepeatsTheCaptureWithoutWaiting) {
+  const std::string path = kCaptures + "/et-332.log";
+  auto device = sim::OpenCaptureReplay(path, {.loop = true, .fast = true});
+  ASSERT_NE(device, nullptr);
+  const std::size_t size = Recorded(path).size() + LfLines(Recorded(path)).size();
+  std::string stream;
+  BYTE buffer[50];
+  while (stream.size() < 2 * size + 100) {
+    ASSERT_EQ(device->Read(buffer, 50, PortTimeouts()), 50);
+    stream.append(reinterpret_cast<const char*>(buffer), 50);
+  }
+  EXPECT_EQ(platform::Clock::Now(), 0);
+  EXPECT_EQ(stream.substr(0, size), stream.substr(size, size));
+  EXPECT_EQ(Lines(stream.substr(0, size)), LfLines(Recorded(path)));
+}
+
+TEST_F(ReplayTest, ReplaySourceOpensThroughAComPortAndAcceptsWrites) {
+  sim::RegisterSerialSources();
+  platform::MapPort(2, "replay:" + kCaptures + "/haicom-305N.log,fast");
+  const HANDLE port = CreateFileW(L"COM2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  COMMTIMEOUTS timeouts = PortTimeouts();
+  ASSERT_TRUE(SetCommTimeouts(port, &timeouts));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(port, "$PSRF201,1*39\r\n", 16, &written, nullptr));
+  char buffer[50];
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(port, buffer, 50, &got, nullptr));
+  EXPECT_EQ(std::string(buffer, got), Recorded(kCaptures + "/haicom-305N.log").substr(0, 50));
+  CloseHandle(port);
+
+  platform::MapPort(3, "replay:/no/such/file.log");
+  EXPECT_EQ(CreateFileW(L"COM3:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0),
+            INVALID_HANDLE_VALUE);
+}
+
+}  // namespace
