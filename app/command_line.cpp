@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "link/gps_port.h"
+
 namespace app {
 
 const char* const kUsage =
@@ -18,6 +20,12 @@ const char* const kUsage =
     "                      (default: the user's configuration and data folders)\n"
     "  --zoom N            scale the window N times (1 = the handheld's 240 pixels)\n"
     "  --screenshots DIR   headless: show every page once and save DIR/NN-page.png\n"
+    "  --transcript CAPTURE  headless: replay the recording CAPTURE on COM1 and print\n"
+    "                      what the pages show, one JSON line per second\n"
+    "  --baud RATE         the transcript's baud rate (4800, 9600, 19200, 38400,\n"
+    "                      57600; default 4800)\n"
+    "  --tour DIR          headless: a session on the simulated receiver that saves\n"
+    "                      a picture of every page at work in DIR (zoom 2)\n"
     "  --help              print this text\n";
 
 namespace {
@@ -42,10 +50,21 @@ bool ParseZoom(const std::string& text, double& zoom) {
   return true;
 }
 
+bool ParseBaud(const std::string& text, unsigned& baud) {
+  for (const DWORD rate : kBaudRates) {
+    if (text == std::to_string(rate)) {
+      baud = rate;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
+  bool baudGiven = false;
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;
@@ -60,7 +79,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.listPorts = true;
       continue;
     }
-    const bool takesValue = arg == "--port" || arg == "--root" || arg == "--zoom" || arg == "--screenshots";
+    const bool takesValue = arg == "--port" || arg == "--root" || arg == "--zoom" || arg == "--screenshots" ||
+                            arg == "--transcript" || arg == "--baud" || arg == "--tour";
     if (!takesValue) return fail("unknown option: " + arg);
     if (i + 1 >= args.size()) return fail(arg + " needs a value");
     const std::string& value = args[++i];
@@ -73,11 +93,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.root = value;
     } else if (arg == "--zoom") {
       if (!ParseZoom(value, result.zoom)) return fail("--zoom wants a number from 0.5 to 16: " + value);
-    } else {
+    } else if (arg == "--screenshots") {
       if (value.empty()) return fail("--screenshots needs a folder");
       result.screenshotsDir = value;
+    } else if (arg == "--transcript") {
+      if (value.empty()) return fail("--transcript needs a capture file");
+      result.transcriptCapture = value;
+    } else if (arg == "--baud") {
+      if (!ParseBaud(value, result.baud)) return fail("--baud wants 4800, 9600, 19200, 38400 or 57600: " + value);
+      baudGiven = true;
+    } else {
+      if (value.empty()) return fail("--tour needs a folder");
+      result.tourDir = value;
     }
   }
+  if (baudGiven && result.transcriptCapture.empty()) return fail("--baud goes with --transcript");
+  const int headlessModes =
+      !result.screenshotsDir.empty() + !result.transcriptCapture.empty() + !result.tourDir.empty();
+  if (headlessModes > 1) return fail("--screenshots, --transcript and --tour are used one at a time");
   return result;
 }
 

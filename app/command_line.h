@@ -1,5 +1,6 @@
 // gpsview's command line: which source stands behind each COM port, where the
-// settings and logs live, the window zoom and the headless screenshot mode.
+// settings and logs live, the window zoom and the headless modes
+// (screenshots, transcript of a recording, tour).
 #pragma once
 #include <string>
 #include <utility>
@@ -14,6 +15,9 @@ struct CommandLine {
   std::string root;                                // empty: the user's XDG folders
   double zoom = 1.0;
   std::string screenshotsDir;                      // empty: a normal, interactive run
+  std::string transcriptCapture;                   // headless transcript of this recording
+  unsigned baud = 4800;                            // the transcript's Baud list choice
+  std::string tourDir;                             // headless tour: a picture of each page
   std::string error;                               // set when the arguments are not usable
 };
 

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/gps_view_app.h"
 #include "app/screenshot_mode.h"
+#include "app/transcript_mode.h"
 #include "platform/app_entry.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -42,6 +43,28 @@ bool UseRoot(const std::string& root) {
   return true;
 }
 
+// The headless modes run on the virtual clock without a display.
+void GoHeadless() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  platform::Clock::UseVirtual(true);
+}
+
+void WriteLine(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);  // each second is out even if the program ends early
+}
+
+[[noreturn]] void RunTranscript(const app::CommandLine& options, int argc, char** argv) {
+  GoHeadless();
+  const std::string error = app::ScheduleTranscript({options.transcriptCapture, options.baud}, WriteLine);
+  if (!error.empty()) {
+    std::fprintf(stderr, "gpsview: %s\n", error.c_str());
+    exit(1);
+  }
+  exit(platform::RunApplication(argc, argv));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,10 +94,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!options.transcriptCapture.empty()) RunTranscript(options, argc, argv);
   if (options.screenshotsDir.empty()) exit(platform::RunApplication(argc, argv));
 
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  platform::Clock::UseVirtual(true);
+  GoHeadless();
   app::AnswerMessageBoxesOnStderr();
   const auto run = app::ScheduleScreenshots(options.screenshotsDir);
   const int status = platform::RunApplication(argc, argv);

@@ -94,7 +94,7 @@ void CCnPage::ReceiveLoop() {
         m_baudList.SetCurSel(g_gpsPort.GetBaudIndex());
       }
       if (chunk.Find(kNmeaTag) < 0) {
-        if (m_chunksWithoutNmea > kChunksWithoutNmeaTolerated) {
+        if (m_chunksWithoutNmea >= kChunksWithoutNmeaTolerated) {
           MessageBox(L"Baud  Rate set error!!", L"test", MB_OK);
           EndSession();
           return;

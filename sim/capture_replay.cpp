@@ -109,8 +109,11 @@ Capture ParseCapture(std::string_view fileContents) {
     if (line.empty()) continue;
     const std::string_view time = EpochTime(line);
     if (!time.empty() && time != epochTime) {
-      if (!epochTime.empty() && !epoch.empty()) capture.epochs.push_back(std::move(epoch));
-      epoch.clear();
+      // Lines before the first timed sentence belong to the first epoch.
+      if (!epochTime.empty() && !epoch.empty()) {
+        capture.epochs.push_back(std::move(epoch));
+        epoch.clear();
+      }
       epochTime = std::string(time);
     }
     epoch.append(line).append("\r\n");

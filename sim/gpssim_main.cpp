@@ -97,6 +97,6 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", server.DevicePath().c_str());
   std::fflush(stdout);
-  server.Serve(kHangupGraceMs);
+  if (!server.Serve(kHangupGraceMs)) std::fputs("gpssim: the receiver was unplugged\n", stderr);
   return 0;
 }

@@ -90,7 +90,8 @@ void PtyServer::FollowPeerBaud() {
 
 bool PtyServer::PassOutput(bool peerPresent) {
   BYTE buffer[512];
-  for (;;) {
+  // Bounded, so a source that never runs dry cannot hold the loop.
+  for (std::size_t taken = 0; taken < kMaxUnsent; taken += sizeof buffer) {
     const int n = m_source->ReadArrived(buffer, sizeof buffer);
     if (n < 0) return false;
     if (n == 0) break;
@@ -110,10 +111,10 @@ bool PtyServer::PassOutput(bool peerPresent) {
   return true;
 }
 
-void PtyServer::Serve(int hangupGraceMs, const std::atomic<bool>* stop) {
+bool PtyServer::Serve(int hangupGraceMs) {
   bool everPresent = false;
   platform::Millis goneSince = -1;
-  while (!stop || !*stop) {
+  for (;;) {
     pollfd poller{m_master, POLLIN, 0};
     ::poll(&poller, 1, kStepMs);
     // POLLHUP: no one holds the other end open. It is reported at once, so
@@ -127,9 +128,9 @@ void PtyServer::Serve(int hangupGraceMs, const std::atomic<bool>* stop) {
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
       if (everPresent && goneSince < 0) goneSince = platform::Clock::Now();
-      if (goneSince >= 0 && platform::Clock::Now() - goneSince >= hangupGraceMs) return;
+      if (goneSince >= 0 && platform::Clock::Now() - goneSince >= hangupGraceMs) return true;
     }
-    if (!PassOutput(present)) return;
+    if (!PassOutput(present)) return false;
   }
 }
 

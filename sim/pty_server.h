@@ -2,7 +2,6 @@
 // pseudo-terminal, so any program can open it as a serial port. Runs on the
 // platform clock; the baud rate the other end sets is handed to the source.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,11 +22,11 @@ class PtyServer {
   // The path the other end opens, e.g. "/dev/pts/4".
   const std::string& DevicePath() const { return m_devicePath; }
 
-  // Moves bytes both ways until the source fails (unplugged), the other end
-  // has hung up and stayed away for `hangupGraceMs`, or `stop` is set.
-  // The other end may close and reopen within the grace time, as a program
+  // Moves bytes both ways until the source fails (unplugged: returns false)
+  // or the other end has hung up and stayed away for `hangupGraceMs`. The
+  // other end may close and reopen within the grace time, as a program
   // searching baud rates does.
-  void Serve(int hangupGraceMs, const std::atomic<bool>* stop = nullptr);
+  bool Serve(int hangupGraceMs);
 
  private:
   void PassCommands();

@@ -23,6 +23,13 @@ class ReceiveLoopTest : public CnPageTest {
   void SetUp() override {
     CnPageTest::SetUp();
     platform::MapPort(1, [line = m_line] () mutable { return line.OpenDevice(); });
+    // A loop that failed to end its session would otherwise run for ever.
+    testsupport::At(24 * 3600 * 1000, [this] {
+      if (m_page.IsRunning()) {
+        ADD_FAILURE() << "session still running";
+        Click(m_page, CCnPage::IDC_CLOSE);
+      }
+    });
   }
 
   // Opens COM1 and runs the session until the script is done, then closes.

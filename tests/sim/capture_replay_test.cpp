@@ -44,23 +44,23 @@ TEST_F(ReplayTest, NmeaCaptureComesLineForLineWithCrLfOneEpochASecond) {
   ASSERT_NE(device, nullptr);
   ASSERT_TRUE(device->Configure(AtBaud(4800)));
   std::string stream;
-  std::vector<std::pair<platform::Millis, std::string>> rmcArrivals;
+  std::vector<std::pair<platform::Millis, std::string>> ggaArrivals;
   BYTE buffer[50];
   int n = 0;
   while ((n = device->Read(buffer, 50, PortTimeouts())) > 0) {
     const std::size_t before = stream.size();
     stream.append(reinterpret_cast<const char*>(buffer), std::size_t(n));
-    for (std::size_t at = stream.find("$GPRMC", before >= 6 ? before - 5 : 0); at != std::string::npos && at < stream.size();
-         at = stream.find("$GPRMC", at + 1))
-      rmcArrivals.emplace_back(platform::Clock::Now(), stream.substr(at, 17));
+    for (std::size_t at = stream.find("$GPGGA", before >= 6 ? before - 5 : 0); at != std::string::npos && at < stream.size();
+         at = stream.find("$GPGGA", at + 1))
+      ggaArrivals.emplace_back(platform::Clock::Now(), stream.substr(at, 17));
   }
   EXPECT_EQ(n, 0) << "the replay goes quiet at the end";
   EXPECT_EQ(Lines(stream), LfLines(Recorded(path)));
   EXPECT_EQ(stream.size(), Recorded(path).size() + LfLines(Recorded(path)).size());  // every LF gained a CR
-  // One RMC per epoch, epochs a second apart.
-  ASSERT_GT(rmcArrivals.size(), 10u);
-  for (std::size_t i = 1; i < rmcArrivals.size(); ++i)
-    EXPECT_NEAR(double(rmcArrivals[i].first - rmcArrivals[i - 1].first), 1000.0, 120.0) << rmcArrivals[i].second;
+  // Epochs (each begins with GGA here) a second apart.
+  ASSERT_GT(ggaArrivals.size(), 10u);
+  for (std::size_t i = 1; i < ggaArrivals.size(); ++i)
+    EXPECT_NEAR(double(ggaArrivals[i].first - ggaArrivals[i - 1].first), 1000.0, 120.0) << ggaArrivals[i].second;
 }
 
 TEST_F(ReplayTest, EpochsEndWhereTheRmcOrGgaTimeChanges) {

@@ -34,7 +34,8 @@ TEST_F(SimFaultTest, UnpluggedReceiverFailsReadsWritesAndSettingsFromItsMoment) 
   EXPECT_FALSE(Lines(before).empty());
   BYTE buffer[50];
   int result = 0;
-  while ((result = device->Read(buffer, 50, PortTimeouts())) >= 0) ASSERT_LT(platform::Clock::Now(), 5100);
+  // The read that meets the moment ends with what came before it.
+  while ((result = device->Read(buffer, 50, PortTimeouts())) >= 0) ASSERT_LT(platform::Clock::Now(), 7000);
   EXPECT_EQ(result, -1);
   EXPECT_GE(platform::Clock::Now(), 5000);
   EXPECT_FALSE(Send(*device, "$PSRF201,1*39"));

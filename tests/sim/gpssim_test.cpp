@@ -139,6 +139,12 @@ TEST_F(GpssimTest, ServesTheReceiverOnAPseudoTerminal) {
   ::close(fd);
 }
 
+TEST_F(GpssimTest, UnpluggedReceiverEndsTheServer) {
+  GpssimProcess gpssim({"--unplug", "200"});
+  ASSERT_EQ(gpssim.FirstLine().rfind("/dev/pts/", 0), 0u);
+  EXPECT_EQ(gpssim.ExitStatus(2000), 0);
+}
+
 TEST_F(GpssimTest, HelpExplainsTheOptionsAndBadOptionsAreRefused) {
   GpssimProcess help({"--help"});
   const std::string first = help.FirstLine();

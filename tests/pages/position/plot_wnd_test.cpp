@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
@@ -34,6 +35,10 @@ class PlotTest : public positiontest::PositionTest {
     cy = Image().height() / 2;
   }
   const QImage& Image() { return PlotImage(page); }
+  void TearDown() override {
+    sheet.reset();
+    PositionTest::TearDown();
+  }
 
   CPositionPage page;
   std::unique_ptr<testsupport::SheetHarness> sheet;

@@ -1,7 +1,7 @@
-#include <unistd.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
@@ -39,6 +39,11 @@ class SeriesTest : public positiontest::PositionTest {
     g_utcTime = L"030719";
     g_latitude = -37.470873;
     g_longitude = 175.188938;
+    sheet = std::make_unique<SheetHarness>(std::vector<CPropertyPage*>{&page});
+  }
+  void TearDown() override {
+    sheet.reset();
+    PositionTest::TearDown();
   }
   void PressSave() {
     Click(page, CPositionPage::IDC_SAVE);
@@ -47,7 +52,7 @@ class SeriesTest : public positiontest::PositionTest {
   CString Final() { return Text(page, CPositionPage::IDC_FINAL); }
 
   CPositionPage page;
-  SheetHarness sheet{{&page}};
+  std::unique_ptr<SheetHarness> sheet;
 };
 
 TEST_F(SeriesTest, CycleOfHundredPointsWithFinishThenGoesOnInTheSameFile) {

@@ -1,0 +1,201 @@
+#include "app/transcript_mode.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/simulated_user.h"
+#include "app/transcript_record.h"
+#include "link/gps_port.h"
+#include "pages/status/cn_page.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/property_sheet.h"
+#include "platform/serial_device.h"
+#include "sim/capture_replay.h"
+
+namespace app {
+namespace {
+
+using platform::Millis;
+
+constexpr Millis kSecondMs = 1000;
+constexpr Millis kAfterEndMs = 5000;
+constexpr int kStatusTab = 0;
+constexpr int kPositionTab = 1;
+constexpr int kCom1Index = 0;
+// The user's steps: a look at the Position page late in the first second
+// (its refresh then ticks just before each whole second), back to GPS
+// Status, the port and rate, and Open on the whole second, so the replay's
+// epochs begin with the transcript's seconds.
+constexpr Millis kShowPositionAt = 900;
+constexpr Millis kBackToStatusAt = 950;
+constexpr Millis kChoosePortAt = 960;
+constexpr Millis kOpenAt = 1000;
+
+struct ReplayProgress {
+  std::size_t totalBytes = 0;
+  std::size_t delivered = 0;
+  Millis playedAt = -1;  // when the last byte of the capture was read
+};
+
+// The capture replay, watched: the run has to know when all of it was read.
+class ObservedReplay final : public platform::SerialDevice {
+ public:
+  ObservedReplay(std::unique_ptr<platform::SerialDevice> replay, std::shared_ptr<ReplayProgress> progress)
+      : m_replay(std::move(replay)), m_progress(std::move(progress)) {}
+
+  bool Configure(const DCB& dcb) override { return m_replay->Configure(dcb); }
+  bool Write(const BYTE* data, int n) override { return m_replay->Write(data, n); }
+  int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override {
+    const int count = m_replay->Read(buffer, n, timeouts);
+    if (count > 0) m_progress->delivered += std::size_t(count);
+    if (m_progress->playedAt < 0 && m_progress->delivered >= m_progress->totalBytes) {
+      m_progress->playedAt = platform::Clock::Now();
+    }
+    return count;
+  }
+
+ private:
+  std::unique_ptr<platform::SerialDevice> m_replay;
+  std::shared_ptr<ReplayProgress> m_progress;
+};
+
+struct TranscriptRun {
+  TranscriptSink sink;
+  Millis origin = 0;
+  std::shared_ptr<ReplayProgress> replay;
+  std::vector<std::string> messages;  // boxes shown since the last line
+  long long nextSecond = 0;
+  Millis openClickedAt = -1;
+  Millis sessionOverAt = -1;
+  // The second in progress as of the latest message box, written by the
+  // exit hook if the program ends before that second is over.
+  std::string unfinished;
+};
+
+std::shared_ptr<TranscriptRun> activeRun;
+
+void WriteUnfinishedSecond() {
+  if (activeRun && !activeRun->unfinished.empty()) activeRun->sink(activeRun->unfinished);
+}
+
+CCnPage* StatusPage() {
+  CPropertySheet* sheet = CPropertySheet::Current();
+  return sheet ? dynamic_cast<CCnPage*>(sheet->GetPage(kStatusTab)) : nullptr;
+}
+
+void ShowTab(int index) {
+  if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->SetActivePage(index);
+}
+
+// From when on nothing more will come: the capture fully read, or the session over.
+Millis QuietSince(const TranscriptRun& run) {
+  const Millis played = run.replay->playedAt;
+  const Millis over = run.sessionOverAt;
+  if (played < 0) return over;
+  return over < 0 ? played : std::min(played, over);
+}
+
+bool PastTheEnd(const TranscriptRun& run, Millis now) {
+  const Millis quiet = QuietSince(run);
+  return quiet >= 0 && now >= quiet + kAfterEndMs;
+}
+
+void Finish() {
+  if (CCnPage* page = StatusPage()) ClickControl(*page, CCnPage::IDC_CLOSE);
+  platform::ScheduleInput(platform::Clock::Now() + 1, [] {
+    if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
+  });
+}
+
+void Sample(const std::shared_ptr<TranscriptRun>& run) {
+  CPropertySheet* sheet = CPropertySheet::Current();
+  CCnPage* page = StatusPage();
+  if (!sheet || !page) return;
+  const Millis now = platform::Clock::Now();
+  // A click is handled after the input of its moment, so the session's
+  // state speaks for the Open click only from a later moment on.
+  if (run->openClickedAt >= 0 && now > run->openClickedAt && run->sessionOverAt < 0 && !page->IsRunning()) {
+    run->sessionOverAt = now;
+  }
+  run->sink(TranscriptRecord(run->nextSecond, *sheet, run->messages));
+  run->messages.clear();
+  run->unfinished.clear();
+  ++run->nextSecond;
+  if (PastTheEnd(*run, now)) {
+    Finish();
+    return;
+  }
+  platform::ScheduleInput(run->origin + run->nextSecond * kSecondMs, [run] { Sample(run); });
+}
+
+int Answer(const std::shared_ptr<TranscriptRun>& run, const platform::MessageBoxCall& call) {
+  run->messages.push_back(call.text.ToUtf8());
+  if (const CPropertySheet* sheet = CPropertySheet::Current()) {
+    run->unfinished = TranscriptRecord(run->nextSecond, *sheet, run->messages);
+  }
+  if ((call.type & MB_YESNO) != MB_YESNO) return IDOK;
+  // Yes to everything while the capture plays; a question that keeps
+  // coming back after the end (a silent port) gets No, so the run ends.
+  return PastTheEnd(*run, call.at) ? IDNO : IDYES;
+}
+
+int BaudIndex(unsigned baud) {
+  for (int i = 0; i < int(std::size(kBaudRates)); ++i) {
+    if (kBaudRates[i] == baud) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink sink) {
+  const int baudIndex = BaudIndex(options.baud);
+  if (baudIndex < 0) return "the baud rate must be 4800, 9600, 19200, 38400 or 57600";
+  std::ifstream file(options.capture, std::ios::binary);
+  if (!file) return "cannot read " + options.capture;
+  std::ostringstream contents;
+  contents << file.rdbuf();
+
+  auto run = std::make_shared<TranscriptRun>();
+  run->sink = std::move(sink);
+  run->origin = platform::Clock::Now();
+  run->replay = std::make_shared<ReplayProgress>();
+  for (const std::string& epoch : sim::ParseCapture(contents.str()).epochs) run->replay->totalBytes += epoch.size();
+
+  platform::MapPort(1, [path = options.capture, progress = run->replay]() -> std::unique_ptr<platform::SerialDevice> {
+    auto replay = sim::OpenCaptureReplay(path, {});
+    if (!replay) return nullptr;
+    progress->delivered = 0;
+    progress->playedAt = progress->totalBytes ? -1 : platform::Clock::Now();
+    return std::make_unique<ObservedReplay>(std::move(replay), progress);
+  });
+  platform::SetMessageBoxResponder([run](const platform::MessageBoxCall& call) { return Answer(run, call); });
+
+  const Millis origin = run->origin;
+  platform::ScheduleInput(origin, [run] { Sample(run); });
+  platform::ScheduleInput(origin + kShowPositionAt, [] { ShowTab(kPositionTab); });
+  platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(kStatusTab); });
+  platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {
+    if (CCnPage* page = StatusPage()) {
+      PickItem(*page, CCnPage::IDC_COM_LIST, kCom1Index);
+      PickItem(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
+    }
+  });
+  platform::ScheduleInput(origin + kOpenAt, [run] {
+    if (CCnPage* page = StatusPage()) ClickControl(*page, CCnPage::IDC_OPEN);
+    run->openClickedAt = platform::Clock::Now();
+  });
+
+  static const bool exitHookRegistered = std::atexit(WriteUnfinishedSecond) == 0;
+  (void)exitHookRegistered;
+  activeRun = run;
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,134 @@
+#include "app/transcript_record.h"
+
+#include <QColor>
+#include <QImage>
+#include <cstdio>
+
+#include "pages/position/date_page.h"
+#include "pages/status/cn_page.h"
+#include "platform/property_sheet.h"
+#include "reception/receiver_state.h"
+
+namespace app {
+namespace {
+
+constexpr int kStatusTab = 0;
+constexpr int kPositionTab = 1;
+
+std::string ControlText(CWnd* page, int id) {
+  CWnd* control = page ? page->GetDlgItem(id) : nullptr;
+  return control ? control->GetWindowText().ToUtf8() : std::string();
+}
+
+std::string Field(const char* name, const std::string& jsonValue) { return JsonString(name) + ": " + jsonValue; }
+
+std::string TextField(const char* name, CWnd* page, int id) { return Field(name, JsonString(ControlText(page, id))); }
+
+std::string Channels(CCnPage* page) {
+  std::string out = "[";
+  for (int slot = 0; slot < CCnPage::kSlots; ++slot) {
+    const BarReading bar = ReadSignalBar(page ? page->BarControl(slot)->GetSurface() : nullptr);
+    if (slot) out += ", ";
+    out += "{" + TextField("prn", page, CCnPage::kSlotIds[slot].prn) + ", " +
+           TextField("snr", page, CCnPage::kSlotIds[slot].snr) + ", " + Field("bar", std::to_string(bar.width)) +
+           ", " + Field("colour", JsonString(bar.colour)) + "}";
+  }
+  return out + "]";
+}
+
+std::string Status(CCnPage* page) {
+  return "{" + TextField("fix", page, CCnPage::IDC_FIX) + ", " + TextField("viewSv", page, CCnPage::IDC_VIEW_SV) +
+         ", " + TextField("engineering", page, CCnPage::IDC_ENGINEERING) + ", " +
+         Field("channels", Channels(page)) + "}";
+}
+
+std::string Position(CWnd* page) {
+  struct Shown {
+    const char* name;
+    int id;
+  };
+  static constexpr Shown kShown[] = {
+      {"latitude", CDatePage::IDC_LATITUDE}, {"longitude", CDatePage::IDC_LONGITUDE},
+      {"date", CDatePage::IDC_UTC_DATE},     {"time", CDatePage::IDC_UTC_TIME},
+      {"speed", CDatePage::IDC_SPEED},       {"course", CDatePage::IDC_COURSE},
+      {"fix", CDatePage::IDC_FIX},           {"altitude", CDatePage::IDC_ALTITUDE},
+      {"pdop", CDatePage::IDC_PDOP},         {"hdop", CDatePage::IDC_HDOP},
+      {"vdop", CDatePage::IDC_VDOP},
+  };
+  std::string out = "{";
+  for (const Shown& shown : kShown) {
+    if (out.size() > 1) out += ", ";
+    out += TextField(shown.name, page, shown.id);
+  }
+  return out + "}";
+}
+
+std::string Number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
+std::string Published() {
+  return "{" + Field("latitude", Number(g_latitude)) + ", " + Field("longitude", Number(g_longitude)) + ", " +
+         Field("utcDate", JsonString(g_utcDate.ToUtf8())) + ", " + Field("utcTime", JsonString(g_utcTime.ToUtf8())) +
+         "}";
+}
+
+const char* ColourName(QRgb pixel) {
+  if (pixel == qRgb(0, 255, 0)) return "green";
+  if (pixel == qRgb(0, 0, 255)) return "blue";
+  return "none";
+}
+
+}  // namespace
+
+BarReading ReadSignalBar(const QImage* surface) {
+  BarReading reading;
+  if (!surface || surface->isNull()) return reading;
+  const int row = surface->height() / 2;
+  const QRgb first = surface->pixel(0, row) | 0xFF000000u;
+  reading.colour = ColourName(first);
+  if (reading.colour == std::string_view("none")) return reading;
+  while (reading.width < surface->width() && (surface->pixel(reading.width, row) | 0xFF000000u) == first) {
+    ++reading.width;
+  }
+  return reading;
+}
+
+std::string JsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (const char ch : utf8) {
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(ch) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(ch));
+          out += escaped;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string TranscriptRecord(long long second, const CPropertySheet& sheet, const std::vector<std::string>& messages) {
+  auto* status = sheet.GetPageCount() > kStatusTab ? dynamic_cast<CCnPage*>(sheet.GetPage(kStatusTab)) : nullptr;
+  CWnd* position = sheet.GetPageCount() > kPositionTab ? sheet.GetPage(kPositionTab) : nullptr;
+  std::string out = "{" + Field("t", std::to_string(second)) + ", " + Field("status", Status(status)) + ", " +
+                    Field("position", Position(position)) + ", " + Field("published", Published());
+  if (!messages.empty()) {
+    std::string list = "[";
+    for (const std::string& text : messages) list += (list.size() > 1 ? ", " : "") + JsonString(text);
+    out += ", " + Field("messages", list + "]");
+  }
+  return out + "}";
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// One second of a transcript: what the GPS Status and Position pages show,
+// what the Position page has published, and the message boxes of that
+// second, as one line of JSON.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CPropertySheet;
+class QImage;
+
+namespace app {
+
+struct BarReading {
+  int width = 0;                // pixels of bar colour from the left edge
+  const char* colour = "none";  // "green", "blue" or "none"
+};
+
+// Reads a signal bar from its pixels, along the middle row.
+BarReading ReadSignalBar(const QImage* surface);
+
+// A JSON string literal of UTF-8 text.
+std::string JsonString(std::string_view utf8);
+
+// {"t": ..., "status": {...}, "position": {...}, "published": {...}[, "messages": [...]]}
+std::string TranscriptRecord(long long second, const CPropertySheet& sheet, const std::vector<std::string>& messages);
+
+}  // namespace app

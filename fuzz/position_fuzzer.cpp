@@ -1,0 +1,34 @@
+// A Position page tick on whatever the store holds as the latest RMC and GSA
+// sentences: the input is split at its first line feed into the two.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/page_conventions.h"
+#include "fuzz/headless.h"
+#include "pages/position/date_page.h"
+#include "reception/receiver_state.h"
+
+namespace {
+
+CDatePage& Page() {
+  static CDatePage* page = [] {
+    fuzzing::StartHeadless();
+    auto* shown = new CDatePage;
+    fuzzing::ShowPage(*shown);
+    return shown;
+  }();
+  return *page;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CDatePage& page = Page();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = std::min(input.find('\n'), size);
+  g_lastRmc = fuzzing::BytesAsText(data, split);
+  g_lastGsa = split < size ? fuzzing::BytesAsText(data + split + 1, size - split - 1) : CString();
+  page.SendMessage(WM_TIMER, kRefreshTimerId);
+  return 0;
+}
