@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# gpsview's front door: ./run.sh demo | test | bench | build
+# gpsview's front door: ./run.sh demo | test | test-sanitize | bench | build
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake qt6-base-dev libgtest-dev googletest libbenchmark-dev
-          fonts-dejavu-core libgl-dev)
+          fonts-dejavu-core libgl-dev clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -45,19 +45,32 @@ case "$cmd" in
   test)
     install_missing
     build build -DGPSVIEW_WERROR=ON
-    cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300
+    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
+    fuzz/run_fuzzers.sh
+    ;;
+  test-sanitize)
+    # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+    install_missing
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGPSVIEW_SANITIZE=ON >/dev/null
+    cmake --build build-asan -j "$(nproc)"
+    cd build-asan
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS="suppressions=$PWD/../tests/sanitizers/lsan-qt.supp:print_suppressions=0"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 900
     ;;
   bench)
+    PACKAGES+=(gpsd gpsd-clients)  # the reference the figures are measured against
     install_missing
     build build
-    [ -x build/bench/gpsview_bench ] && ./build/bench/gpsview_bench "$@"
+    bench/run_bench.sh "$@"
     ;;
   build)
     install_missing
     build build "$@"
     ;;
   *)
-    echo "usage: ./run.sh demo|test|bench|build" >&2
+    echo "usage: ./run.sh demo|test|test-sanitize|bench|build" >&2
     exit 2
     ;;
 esac

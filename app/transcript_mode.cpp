@@ -116,8 +116,11 @@ void Finish() {
 void Sample(const std::shared_ptr<TranscriptRun>& run) {
   CPropertySheet* sheet = CPropertySheet::Current();
   CCnPage* page = StatusPage();
-  if (!sheet || !page) return;
   const Millis now = platform::Clock::Now();
+  if (!sheet || !page || !page->GetSafeHwnd()) {  // the sheet is still being built
+    platform::ScheduleInput(now + 1, [run] { Sample(run); });
+    return;
+  }
   // A click is handled after the input of its moment, so the session's
   // state speaks for the Open click only from a later moment on.
   if (run->openClickedAt >= 0 && now > run->openClickedAt && run->sessionOverAt < 0 && !page->IsRunning()) {

@@ -14,13 +14,14 @@
 namespace fuzzing {
 
 void StartHeadless(platform::MessageBoxResponder answer) {
-  static std::unique_ptr<QApplication> app;
+  // Never destroyed: the pages and their widgets live until the process ends.
+  static QApplication* app = nullptr;
   if (!app) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "gpsview_fuzz";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     platform::Clock::UseVirtual(true);
     // Nothing a target does may touch the user's files.

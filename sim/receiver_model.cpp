@@ -38,7 +38,6 @@ long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b
 ReceiverModel::ReceiverModel(const ReceiverOptions& options, long long powerOnMs)
     : m_options(options),
       m_trajectory(options.seed, options.startLatitude, options.startLongitude, options.motion),
-      m_powerOnMs(powerOnMs),
       m_epochZeroMs(FloorDiv(powerOnMs + 999, 1000) * 1000),
       m_nextEpochMs(m_epochZeroMs),
       m_startMs(powerOnMs),

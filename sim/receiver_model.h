@@ -67,7 +67,6 @@ class ReceiverModel {
 
   ReceiverOptions m_options;
   Trajectory m_trajectory;
-  long long m_powerOnMs;
   long long m_epochZeroMs;  // epochs fall on whole seconds of the clock
   long long m_nextEpochMs;
   long long m_startMs;      // power-on or last restart

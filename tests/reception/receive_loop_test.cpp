@@ -72,6 +72,10 @@ TEST_F(ReceiveLoopTest, CharacterBeforeTheLineFeedIsDroppedWhateverItIs) {
 TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
   m_line.Read(kSync)
       .Read("$Version $GPGGA,1,2,N,3,E,2,08,0.9,545.4,M*47\r\n")
+      .Then([this] {
+        EXPECT_EQ(g_altitudeText, CString(L"unchanged"));
+        EXPECT_TRUE(m_page.DgpsSuffix().IsEmpty());
+      })
       .Read("$GPRMC,1 $CIS\r\n")
       .Read("$PSRF201:setWAASPrn,120\r\n$PSRF201:Set_WAAS,1\r\n")
       .Read("$PSRF201:OnTimeMs,300\r\n$PSRF201:LPIntervalMs,1000\r\n")
@@ -84,7 +88,7 @@ TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
   EXPECT_EQ(g_sbasModeReply, CString(L"$PSRF201:Set_WAAS,1"));
   EXPECT_EQ(g_onTimeReply, CString(L"$PSRF201:OnTimeMs,300"));
   EXPECT_EQ(g_lpIntervalReply, CString(L"$PSRF201:LPIntervalMs,1000"));
-  // The "$Version" line reached no GGA parser; the last line went to GGA, not GSA.
+  // The last line went to GGA, not GSA.
   EXPECT_EQ(g_altitudeText, CString(L"17.5"));
   EXPECT_EQ(m_page.DgpsSuffix(), CString(L"+DGPS"));
   EXPECT_TRUE(g_lastGsa.IsEmpty());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pages/position/position_page.h"
+#include "platform/message_box.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/position/position_fixture.h"
 
@@ -140,6 +141,31 @@ TEST_F(SeriesTest, SwitchWhileTheTimeStandsStillContinuesTheFile) {
   RunFor(601000);
   EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(601));
   EXPECT_EQ(Final(), L"POS 1");
+}
+
+// A refused Timer entry stays in the member; the series still runs at an
+// interval the entry accepts (1 to 300 s), never at zero or a wrapped one.
+TEST_F(SeriesTest, RefusedIntervalIsHeldToTheAcceptedRange) {
+  int boxes = 0;
+  platform::SetMessageBoxResponder([&](const platform::MessageBoxCall&) { return ++boxes, IDOK; });
+  struct {
+    const wchar_t* typed;
+    int secondsPerLine;
+  } cases[] = {{L"0", 1}, {L"5000000", 300}};
+  int lines = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    testsupport::TypeText(page, CPositionPage::IDC_TIMER, c.typed);
+    PressSave();
+    EXPECT_EQ(boxes, 1) << "the range message";
+    RunFor(3 * 1000 * c.secondsPerLine - 1);
+    EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(lines += 2));
+    RunFor(1);
+    EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(lines += 1));
+    PressSave();  // Stop
+    boxes = 0;
+  }
+  platform::SetMessageBoxResponder(nullptr);
 }
 
 TEST_F(SeriesTest, FullDiskLosesSamplesButNotTheSeries) {

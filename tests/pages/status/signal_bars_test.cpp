@@ -39,8 +39,8 @@ class SignalBarsTest : public CnPageTest {
 
 TEST_F(SignalBarsTest, BarLengthFollowsSnrAndColourFollowsTheUsedList) {
   m_page.ParseGsa(L"$GPGSA,A,3,01,03,05,,,,,,,,,,2.5,1.3,2.1*39");
-  m_page.ParseGsv(L"$GPGSV,2,1,05,01,40,083,20,02,17,308,21,03,07,344,35,04,22,228,50*75");
-  m_page.ParseGsv(L"$GPGSV,2,2,05,05,10,010,60*70");
+  m_page.ParseGsv(L"$GPGSV,2,1,06,01,40,083,20,02,17,308,21,03,07,344,35,04,22,228,50*75");
+  m_page.ParseGsv(L"$GPGSV,2,2,06,05,10,010,60,00,10,010,40*70");
 
   const CRect client = ClientOf(0);
   const int width = client.Width();
@@ -51,16 +51,17 @@ TEST_F(SignalBarsTest, BarLengthFollowsSnrAndColourFollowsTheUsedList) {
   EXPECT_EQ(BarLength(0, kGreen), 0);  // SNR 20: white field, no bar
   EXPECT_EQ(BarLength(1, kBlue), expected(21));
   EXPECT_EQ(BarLength(2, kGreen), expected(35));
-  EXPECT_EQ(BarLength(2, kGreen), width / 2);
   EXPECT_EQ(BarLength(3, kBlue), width);  // SNR 50: full width
   EXPECT_EQ(BarLength(4, kGreen), width);  // SNR 60: clipped
   // The bar spans the whole height, with no frame.
   EXPECT_EQ(Pixel(4, 0, 0), kGreen);
   EXPECT_EQ(Pixel(4, width - 1, client.Height() - 1), kGreen);
+  // PRN 0 does not match the zeros that end the used list.
+  EXPECT_EQ(BarLength(5, kBlue), expected(40));
   // An empty slot: "00" in both fields, white field.
-  EXPECT_EQ(BarLength(5, kBlue), 0);
-  EXPECT_EQ(Field(CCnPage::kSlotIds[5].prn), CString(L"00"));
-  EXPECT_EQ(Field(CCnPage::kSlotIds[5].snr), CString(L"00"));
+  EXPECT_EQ(BarLength(6, kBlue), 0);
+  EXPECT_EQ(Field(CCnPage::kSlotIds[6].prn), CString(L"00"));
+  EXPECT_EQ(Field(CCnPage::kSlotIds[6].snr), CString(L"00"));
 }
 
 TEST_F(SignalBarsTest, HugeSnrFillsTheWidthWithoutOverflow) {

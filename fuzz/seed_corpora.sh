@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Seeds the fuzz corpora from the receiver captures: seed_corpora.sh CAPTURES_DIR OUT_DIR
+# OUT_DIR/<target>/ gets one file per seed; existing files are kept.
+set -eu  # no pipefail: "head" ends the pipes it cuts short
+captures=$1
+out=$2
+mkdir -p "$out"/{parsers,position,reception,sim_commands,registry}
+
+seed() {  # seed TARGET NAME  (contents on stdin)
+  cat >"$out/$1/$2"
+}
+
+# The recorded stream of a capture, without its leading "#" lines.
+stream() { awk 'body || !/^#/ { body = 1; print }' "$1"; }
+
+n=0
+for log in "$captures"/*.log; do
+  name=$(basename "$log" .log)
+  # reception: the first byte is the read size; the stream follows.
+  { printf '2'; stream "$log" | head -c 4000; } | seed reception "$name"
+  { printf '\x07'; stream "$log" | head -c 1500; } | seed reception "$name-small-reads"
+  # parsers: a few sentences of each kind; position: RMC and GSA pairs.
+  stream "$log" | tr -d '\r' | grep -a -E '^\$G[PN](GGA|GSA|GSV)' | head -n 12 | while IFS= read -r line; do
+    n=$((n + 1)); printf '%s' "$line" | seed parsers "$name-$n"
+  done
+  rmc=$(stream "$log" | tr -d '\r' | grep -a -m1 '^\$G[PN]RMC' || true)
+  gsa=$(stream "$log" | tr -d '\r' | grep -a -m1 '^\$G[PN]GSA' || true)
+  if [ -n "$rmc$gsa" ]; then printf '%s\n%s' "$rmc" "$gsa" | seed position "$name"; fi
+done
+
+# sim_commands: the sentences gpsview sends (set-up byte 1: checksums added).
+printf '\x01$PSRF101,0,0,0,0,0,0,12,8*1c\n$PSRF201,1*39\n$PSRF201,4*3C\n$PSRF201,5*3d\n' | seed sim_commands queries
+printf '\x01$PSRF108,01*03\n$PSRF109,120\n$PSRF107,0,300,2000\n$PSRF103,00,00,00,01*24\n' | seed sim_commands settings
+printf '\x01$PSRF100,0,38400,8,1,0*3C\n' | seed sim_commands to-binary
+printf '\x06\xa0\x81\x02\x01\x01\x00\x01\x01\x01\x05\x01\x01\x01\x01\x01\x00\x01\x00\x01\x00\x01\x00\x01\x00\x01\x12\xc0\n' |
+  seed sim_commands binary-to-nmea
+
+# registry: a saved port choice and a few value types.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS\\Tolm_test]\r\n"COM"=dword:00000003\r\n"BAUD"=dword:00000002\r\n' |
+  seed registry saved-port
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\x]\r\n"a"="text"\r\n"b"=hex:01,02\r\n"c"=hex(7):41,00,00,00\r\n@=dword:1\r\n' |
+  seed registry types
