@@ -7,12 +7,12 @@
 namespace {
 
 std::wstring VFormat(const wchar_t* format, va_list args) {
-  const std::wstring spec = WideFormatSpec(format);
+  const std::wstring wideFormat = WideFormatSpec(format);
   std::vector<wchar_t> buffer(256);
   for (;;) {
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vswprintf(buffer.data(), buffer.size(), spec.c_str(), copy);
+    const int n = std::vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), copy);
     va_end(copy);
     if (n >= 0 && std::size_t(n) < buffer.size()) return std::wstring(buffer.data(), std::size_t(n));
     if (buffer.size() > (1u << 24)) return std::wstring();
@@ -137,10 +137,10 @@ CString CString::FromUtf8(std::string_view utf8) {
 }
 
 int ScanW(const wchar_t* text, const wchar_t* format, ...) {
-  const std::wstring spec = WideFormatSpec(format);
+  const std::wstring wideFormat = WideFormatSpec(format);
   va_list args;
   va_start(args, format);
-  const int n = std::vswscanf(text, spec.c_str(), args);
+  const int n = std::vswscanf(text, wideFormat.c_str(), args);
   va_end(args);
   return n;
 }
