@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/gps_view_app.h"
 #include "app/screenshot_mode.h"
+#include "app/tour_mode.h"
 #include "app/transcript_mode.h"
 #include "platform/app_entry.h"
 #include "platform/clock.h"
@@ -65,6 +66,28 @@ void WriteLine(const std::string& line) {
   exit(platform::RunApplication(argc, argv));
 }
 
+// The tour saves a position series: unless --root names a folder, it goes
+// to a scratch folder rather than the user's own logs.
+std::string ScratchRoot() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gpsview-tour-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+[[noreturn]] void RunTour(const app::CommandLine& options, int argc, char** argv) {
+  GoHeadless();
+  const std::string scratch = options.root.empty() ? ScratchRoot() : std::string();
+  if (!scratch.empty()) UseRoot(scratch);
+  CPropertySheet::SetZoom(app::kTourZoom);
+  app::AnswerMessageBoxesOnStderr();
+  const auto run = app::ScheduleTour(options.tourDir);
+  const int status = platform::RunApplication(argc, argv);
+  for (const auto& path : run->written) std::printf("%s\n", path.c_str());
+  for (const auto& error : run->errors) std::fprintf(stderr, "gpsview: %s\n", error.c_str());
+  std::error_code ignored;
+  if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+  exit(run->errors.empty() ? status : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +118,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.transcriptCapture.empty()) RunTranscript(options, argc, argv);
+  if (!options.tourDir.empty()) RunTour(options, argc, argv);
   if (options.screenshotsDir.empty()) exit(platform::RunApplication(argc, argv));
 
   GoHeadless();

@@ -69,19 +69,24 @@ struct TranscriptRun {
   TranscriptSink sink;
   Millis origin = 0;
   std::shared_ptr<ReplayProgress> replay;
-  std::vector<std::string> messages;  // boxes shown since the last line
+  struct Box {
+    Millis at;
+    std::string text;
+  };
+  std::vector<Box> boxes;  // shown since the last line
   long long nextSecond = 0;
   Millis openClickedAt = -1;
   Millis sessionOverAt = -1;
-  // The second in progress as of the latest message box, written by the
-  // exit hook if the program ends before that second is over.
-  std::string unfinished;
+  // The seconds up to the latest message box, not yet written: the exit
+  // hook writes them if the program ends before their samples run.
+  std::vector<std::string> unfinished;
 };
 
 std::shared_ptr<TranscriptRun> activeRun;
 
-void WriteUnfinishedSecond() {
-  if (activeRun && !activeRun->unfinished.empty()) activeRun->sink(activeRun->unfinished);
+void WriteUnfinishedSeconds() {
+  if (!activeRun) return;
+  for (const std::string& line : activeRun->unfinished) activeRun->sink(line);
 }
 
 CCnPage* StatusPage() {
@@ -91,6 +96,19 @@ CCnPage* StatusPage() {
 
 void ShowTab(int index) {
   if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->SetActivePage(index);
+}
+
+Millis SecondEnd(const TranscriptRun& run, long long second) { return run.origin + second * kSecondMs; }
+
+// The texts of the boxes that belong to the line of `second`: those shown
+// after the previous line's moment (or still unwritten) and up to its own.
+std::vector<std::string> BoxTexts(const TranscriptRun& run, long long second) {
+  const Millis after = second > run.nextSecond ? SecondEnd(run, second - 1) : -1;
+  std::vector<std::string> texts;
+  for (const auto& box : run.boxes) {
+    if (box.at > after && box.at <= SecondEnd(run, second)) texts.push_back(box.text);
+  }
+  return texts;
 }
 
 // From when on nothing more will come: the capture fully read, or the session over.
@@ -107,6 +125,7 @@ bool PastTheEnd(const TranscriptRun& run, Millis now) {
 }
 
 void Finish() {
+  activeRun.reset();
   if (CCnPage* page = StatusPage()) ClickControl(*page, CCnPage::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
@@ -126,21 +145,28 @@ void Sample(const std::shared_ptr<TranscriptRun>& run) {
   if (run->openClickedAt >= 0 && now > run->openClickedAt && run->sessionOverAt < 0 && !page->IsRunning()) {
     run->sessionOverAt = now;
   }
-  run->sink(TranscriptRecord(run->nextSecond, *sheet, run->messages));
-  run->messages.clear();
+  run->sink(TranscriptRecord(run->nextSecond, *sheet, BoxTexts(*run, run->nextSecond)));
+  const Millis written = SecondEnd(*run, run->nextSecond);
+  std::erase_if(run->boxes, [written](const TranscriptRun::Box& box) { return box.at <= written; });
   run->unfinished.clear();
   ++run->nextSecond;
   if (PastTheEnd(*run, now)) {
     Finish();
     return;
   }
-  platform::ScheduleInput(run->origin + run->nextSecond * kSecondMs, [run] { Sample(run); });
+  platform::ScheduleInput(SecondEnd(*run, run->nextSecond), [run] { Sample(run); });
 }
 
 int Answer(const std::shared_ptr<TranscriptRun>& run, const platform::MessageBoxCall& call) {
-  run->messages.push_back(call.text.ToUtf8());
+  run->boxes.push_back({call.at, call.text.ToUtf8()});
   if (const CPropertySheet* sheet = CPropertySheet::Current()) {
-    run->unfinished = TranscriptRecord(run->nextSecond, *sheet, run->messages);
+    // The box belongs to the line of the second it falls in; seconds whose
+    // samples are due but have not run yet get what the pages show now.
+    const long long boxSecond = std::max<long long>(run->nextSecond, (call.at - run->origin + kSecondMs - 1) / kSecondMs);
+    run->unfinished.clear();
+    for (long long second = run->nextSecond; second <= boxSecond; ++second) {
+      run->unfinished.push_back(TranscriptRecord(second, *sheet, BoxTexts(*run, second)));
+    }
   }
   if ((call.type & MB_YESNO) != MB_YESNO) return IDOK;
   // Yes to everything while the capture plays; a question that keeps
@@ -195,7 +221,7 @@ std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink 
     run->openClickedAt = platform::Clock::Now();
   });
 
-  static const bool exitHookRegistered = std::atexit(WriteUnfinishedSecond) == 0;
+  static const bool exitHookRegistered = std::atexit(WriteUnfinishedSeconds) == 0;
   (void)exitHookRegistered;
   activeRun = run;
   return {};

@@ -20,8 +20,8 @@ using TranscriptSink = std::function<void(const std::string& line)>;
 
 // Puts the replay behind COM1 and schedules the user's part, starting now;
 // call before the application runs. Returns an error text, empty when the
-// run is set up. If the program ends early (exit), the second in which it
-// ended is still written.
+// run is set up. If the program ends early (exit) after a message box, the
+// seconds up to that box are still written.
 std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink sink);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -88,6 +89,9 @@ void CPropertySheet::ShowSheetWindow() {
   font.setPixelSize(kFontPixels);
   window->setFont(font);
   window->installEventFilter(new CloseToMessage(window, hwnd));
+  // Ctrl+Q leaves as the close button does.
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+  QObject::connect(quit, &QShortcut::activated, window, [hwnd] { PostMessageW(hwnd, WM_CLOSE, 0, 0); });
 
   m_widgets = std::make_unique<SheetWidgets>();
   auto* tabs = new QTabWidget(window);

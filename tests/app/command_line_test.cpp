@@ -41,11 +41,27 @@ TEST(CommandLineTest, RefusesWhatCannotBeUsed) {
       {"--zoom", "nan"},
       {"--root", ""},
       {"--screenshots", ""},
+      {"--transcript", ""},
+      {"--transcript", "x.log", "--baud", "4801"},  // only the five rates of the Baud list
+      {"--baud", "9600"},                          // a transcript's setting alone
+      {"--tour", ""},
+      {"--tour", "d", "--screenshots", "s"},       // one headless mode at a time
       {"--frobnicate"},
   };
   for (const auto& args : refused) {
     EXPECT_NE(app::ParseCommandLine(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
   }
+}
+
+TEST(CommandLineTest, TranscriptAtTheDefaultOrAChosenRate) {
+  app::CommandLine line = app::ParseCommandLine({"--transcript", "bu353s4.log"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.transcriptCapture, "bu353s4.log");
+  EXPECT_EQ(line.baud, 4800u);
+  line = app::ParseCommandLine({"--baud", "57600", "--transcript", "bu353s4.log"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.baud, 57600u);
+  EXPECT_EQ(app::ParseCommandLine({"--tour", "docs"}).tourDir, "docs");
 }
 
 TEST(ScreenshotFileNameTest, NumbersFromOneAndKeepsNamesShellFriendly) {

@@ -1,5 +1,4 @@
 // The page itself: its start state, engineering mode and the display reset.
-#include "platform/clock.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/status/cn_page_fixture.h"
 

@@ -1,0 +1,158 @@
+#include "app/tour_mode.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/simulated_user.h"
+#include "pages/position/position_page.h"
+#include "pages/settings/about_page.h"
+#include "pages/settings/cmd_page.h"
+#include "pages/settings/low_page.h"
+#include "pages/settings/nmea_page.h"
+#include "pages/status/cn_page.h"
+#include "platform/clock.h"
+#include "platform/property_sheet.h"
+#include "platform/serial_device.h"
+
+namespace app {
+namespace {
+
+using platform::Millis;
+
+enum Tab : int { kStatus, kPosition, kPositionView, kProtocol, kMessage, kSbas, kLowPower, kAbout, kTabs };
+
+// A walker in Brisbane: the trail moves a few pixels a second at the plot's default scale.
+constexpr const char* kReceiver = "sim:seed=7,motion=walking";
+constexpr int kGsvEverySecondIndex = 1;  // rate list item "1"
+constexpr int kSbasAutoIndex = 1;        // "AUTO"
+
+CPropertyPage* Page(int tab) {
+  CPropertySheet* sheet = CPropertySheet::Current();
+  return sheet && tab < sheet->GetPageCount() ? sheet->GetPage(tab) : nullptr;
+}
+
+void Show(int tab) {
+  if (CPropertySheet* sheet = CPropertySheet::Current(); sheet && tab < sheet->GetPageCount()) {
+    sheet->SetActivePage(tab);
+  }
+}
+
+// One step of the user: at `at`, on page `tab`, do `action` (false: the user could not).
+struct Step {
+  Millis at;
+  int tab;
+  std::function<bool(CWnd&)> action;
+  const char* what;
+};
+
+std::function<bool(CWnd&)> Click(int id) {
+  return [id](CWnd& page) { return ClickControl(page, id); };
+}
+std::function<bool(CWnd&)> Pick(int id, int index) {
+  return [id, index](CWnd& page) { return PickItem(page, id, index); };
+}
+
+// The tour, in seconds from the start. Sending handlers block for their
+// pauses (a second per command), so each page gets the time its exchange takes.
+std::vector<Step> Steps() {
+  constexpr Millis s = 1000;
+  return {
+      {s / 5, kPosition, nullptr, "show the Position page"},
+      {s / 2, kStatus, Pick(CCnPage::IDC_COM_LIST, 0), "choose COM1"},
+      {s / 2 + 10, kStatus, Pick(CCnPage::IDC_BAUD_LIST, 0), "choose 4800 baud"},
+      {1 * s, kStatus, Click(CCnPage::IDC_OPEN), "open the port"},
+      {6 * s, kProtocol, Pick(CNmeaPage::IDC_GSV_RATE, kGsvEverySecondIndex), "ask for GSV every second"},
+      {6 * s + 10, kProtocol, Click(CNmeaPage::IDC_SET_RATE), "send the rates"},
+      {18 * s, kSbas, Pick(CCmdPage::IDC_SBAS_LIST, kSbasAutoIndex), "choose SBAS AUTO"},
+      {19 * s, kSbas, Click(CCmdPage::IDC_APPLY), "apply SBAS"},
+      {26 * s, kLowPower, Click(CLowPage::IDC_TRICKLE_POWER), "choose TricklePower"},
+      {26 * s + 10, kLowPower, Click(CLowPage::IDC_APPLY), "apply TricklePower"},
+      {34 * s, kAbout, Click(CAboutPage::IDC_NOTICE), "switch engineering mode on"},
+      {41 * s, kMessage, nullptr, "watch the sentences"},
+      // The plot takes its reference at its first paint, so the user waits for it.
+      {44 * s, kPositionView, nullptr, "show the plot"},
+      {45 * s, kPositionView, Click(CPositionPage::IDC_FIXED), "take the current position"},
+      {45 * s + 10, kPositionView, Click(CPositionPage::IDC_POS), "centre the plot on it"},
+      {45 * s + 20, kPositionView, Click(CPositionPage::IDC_ZOOM_IN), "zoom in"},
+      {46 * s, kPositionView, Click(CPositionPage::IDC_SAVE), "start a position series"},
+      {59 * s, kPosition, nullptr, "watch the position"},
+      {62 * s, kStatus, nullptr, "watch the channels"},
+  };
+}
+
+// When each page's picture is taken, once its page has settled.
+struct Picture {
+  Millis at;
+  int tab;
+};
+constexpr Picture kPictures[] = {
+    {17'000, kProtocol}, {25'000, kSbas},   {33'000, kLowPower}, {40'000, kAbout},
+    {43'500, kMessage},  {58'500, kPositionView}, {61'500, kPosition}, {64'500, kStatus},
+};
+constexpr Millis kEndAt = 65'000;
+
+void RunStep(const std::shared_ptr<ScreenshotRun>& run, const Step& step) {
+  CPropertySheet* sheet = CPropertySheet::Current();
+  if (!sheet) return;
+  if (sheet->GetActiveIndex() != step.tab) Show(step.tab);
+  CPropertyPage* page = Page(step.tab);
+  if (step.action && (!page || !step.action(*page))) run->errors.push_back(std::string("could not ") + step.what);
+}
+
+void TakePicture(const std::shared_ptr<ScreenshotRun>& run, int tab) {
+  CPropertySheet* sheet = CPropertySheet::Current();
+  if (!sheet || !Page(tab) || sheet->GetActiveIndex() != tab || !sheet->GetWidget()) {
+    run->errors.push_back("page " + std::to_string(tab + 1) + " was not showing for its picture");
+    return;
+  }
+  const std::string caption = Page(tab)->GetCaption().ToUtf8();
+  const std::string path = (std::filesystem::path(run->folder) / TourFileName(tab, caption)).string();
+  if (!sheet->GetWidget()->window()->grab().save(QString::fromStdString(path), "PNG")) {
+    run->errors.push_back("cannot write " + path);
+    return;
+  }
+  run->written.push_back(path);
+}
+
+void EndTour(const std::shared_ptr<ScreenshotRun>& run) {
+  std::sort(run->written.begin(), run->written.end());
+  if (CPropertyPage* status = Page(kStatus)) ClickControl(*status, CCnPage::IDC_CLOSE);
+  platform::ScheduleInput(platform::Clock::Now() + 1, [] {
+    if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
+  });
+}
+
+}  // namespace
+
+std::string TourFileName(int tabIndex, const std::string& caption) {
+  return "tour-" + ScreenshotFileName(tabIndex, caption);
+}
+
+std::shared_ptr<ScreenshotRun> ScheduleTour(const std::string& folder) {
+  auto run = std::make_shared<ScreenshotRun>();
+  run->folder = folder;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) run->errors.push_back("cannot create " + folder + ": " + error.message());
+
+  platform::MapPort(1, kReceiver);
+  const Millis origin = platform::Clock::Now();
+  for (const Step& step : Steps()) {
+    platform::ScheduleInput(origin + step.at, [run, step] { RunStep(run, step); });
+  }
+  for (const Picture& picture : kPictures) {
+    platform::ScheduleInput(origin + picture.at, [run, tab = picture.tab] {
+      Show(tab);
+      // The picture after the repaints of the tab change.
+      platform::ScheduleInput(platform::Clock::Now() + 300, [run, tab] { TakePicture(run, tab); });
+    });
+  }
+  platform::ScheduleInput(origin + kEndAt, [run] { EndTour(run); });
+  return run;
+}
+
+}  // namespace app

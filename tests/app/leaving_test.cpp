@@ -1,0 +1,81 @@
+// Leaving gpsview: the window's close button and Ctrl+Q end the modal run
+// (also in the middle of a session), the Exit button ends the process; each
+// way leaves the port closed.
+#include <QShortcut>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "app/gps_view_app.h"
+#include "app/simulated_user.h"
+#include "link/gps_port.h"
+#include "pages/status/cn_page.h"
+#include "sim/sim_receiver.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+class LeavingTest : public testsupport::GpsViewTest {
+ protected:
+  void SetUp() override {
+    GpsViewTest::SetUp();
+    platform::MapPort(1, [rx = m_receiver] { return rx->OpenDevice(); });
+  }
+
+  // Opens a session at 1 s and leaves at 10 s by `leave`; true if the modal run ended.
+  bool RunSessionAndLeave(const std::function<void(QWidget& window)>& leave) {
+    testsupport::At(1000, [] { app::ClickControl(*CPropertySheet::Current()->GetPage(0), CCnPage::IDC_OPEN); });
+    testsupport::At(10'000, [&] {
+      m_portOpenBeforeLeaving = g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE;
+      leave(*CPropertySheet::Current()->GetWidget()->window());
+    });
+    // Nothing else would ever end the run: without the way out the loop runs until the clock gives up.
+    testsupport::At(60'000, [] { CPropertySheet::Current()->EndSheet(); });
+    theApp.InitInstance();
+    return platform::Clock::Now() < 60'000;
+  }
+
+  std::shared_ptr<sim::SimReceiver> m_receiver = std::make_shared<sim::SimReceiver>();
+  bool m_portOpenBeforeLeaving = false;
+};
+
+TEST_F(LeavingTest, ClosingTheWindowEndsTheSessionAndTheSheet) {
+  EXPECT_TRUE(RunSessionAndLeave([](QWidget& window) { window.close(); }));
+  EXPECT_TRUE(m_portOpenBeforeLeaving);
+  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CPropertySheet::Current(), nullptr);
+}
+
+TEST_F(LeavingTest, CtrlQLeavesAsTheCloseButtonDoes) {
+  EXPECT_TRUE(RunSessionAndLeave([](QWidget& window) {
+    QShortcut* quit = nullptr;
+    for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+      if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_Q)) quit = shortcut;
+    }
+    ASSERT_NE(quit, nullptr) << "no Ctrl+Q on the window";
+    emit quit->activated();
+  }));
+  EXPECT_TRUE(m_portOpenBeforeLeaving);
+  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(LeavingTest, ExitSavesThePortChoiceAndEndsTheProcessWithThePortClosed) {
+  EXPECT_EXIT(
+      {
+        std::atexit([] {
+          // Runs after the process-wide objects registered later are gone, before the port object itself.
+          std::fprintf(stderr, "exiting\n");
+        });
+        RunSessionAndLeave([](QWidget&) { app::ClickControl(*CPropertySheet::Current()->GetPage(0), CCnPage::IDC_EXIT); });
+      },
+      testing::ExitedWithCode(1), "exiting");
+  std::ifstream registry(std::filesystem::path(TempDir()) / "registry.reg");
+  std::stringstream saved;
+  saved << registry.rdbuf();
+  EXPECT_NE(saved.str().find("\"COM\""), std::string::npos) << saved.str();
+}
+
+}  // namespace
