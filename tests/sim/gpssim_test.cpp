@@ -47,12 +47,13 @@ class GpssimProcess {
     if (m_output >= 0) ::close(m_output);
   }
   static std::string Path() { return std::string(GPSVIEW_BINARY_DIR) + "/gpssim"; }
-  // The first line it prints, waiting at most a second.
+  // The first line it prints. Generous limits: a sanitizer build on a busy
+  // machine starts slowly, and a healthy run never waits for them.
   std::string FirstLine() {
     std::string line;
     char c = 0;
     pollfd p{m_output, POLLIN, 0};
-    while (::poll(&p, 1, 1000) > 0 && ::read(m_output, &c, 1) == 1 && c != '\n') line += c;
+    while (::poll(&p, 1, 10000) > 0 && ::read(m_output, &c, 1) == 1 && c != '\n') line += c;
     return line;
   }
   // Waits (briefly) for the process to end; its exit status, or -1.
@@ -142,17 +143,17 @@ TEST_F(GpssimTest, ServesTheReceiverOnAPseudoTerminal) {
 TEST_F(GpssimTest, UnpluggedReceiverEndsTheServer) {
   GpssimProcess gpssim({"--unplug", "200"});
   ASSERT_EQ(gpssim.FirstLine().rfind("/dev/pts/", 0), 0u);
-  EXPECT_EQ(gpssim.ExitStatus(2000), 0);
+  EXPECT_EQ(gpssim.ExitStatus(10000), 0);
 }
 
 TEST_F(GpssimTest, HelpExplainsTheOptionsAndBadOptionsAreRefused) {
   GpssimProcess help({"--help"});
   const std::string first = help.FirstLine();
   EXPECT_EQ(first.rfind("Usage: gpssim", 0), 0u) << first;
-  EXPECT_EQ(help.ExitStatus(1000), 0);
+  EXPECT_EQ(help.ExitStatus(10000), 0);
 
   GpssimProcess bad({"--colour", "red"});
-  EXPECT_EQ(bad.ExitStatus(1000), 2);
+  EXPECT_EQ(bad.ExitStatus(10000), 2);
 }
 
 }  // namespace
