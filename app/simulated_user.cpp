@@ -2,9 +2,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
 
 namespace app {
 namespace {
@@ -29,17 +26,6 @@ bool PickItem(CWnd& page, int id, int index) {
   if (!list || index < 0 || index >= list->count()) return false;
   list->setCurrentIndex(index);
   emit list->activated(index);
-  return true;
-}
-
-bool TypeInto(CWnd& page, int id, const wchar_t* text) {
-  auto* edit = qobject_cast<QLineEdit*>(ReachableWidget(page, id));
-  if (!edit || edit->isReadOnly()) return false;
-  edit->setFocus();
-  edit->selectAll();
-  edit->insert(QString::fromWCharArray(text));
-  QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(edit, &focusOut);
   return true;
 }
 

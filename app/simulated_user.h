@@ -1,6 +1,6 @@
 // A user at the controls, for the headless modes: each action goes through
 // the control's Qt widget, so it reaches the page as a message through our
-// queue, exactly as a real click or keystroke would.
+// queue, exactly as a real click would.
 #pragma once
 #include "platform/wnd.h"
 
@@ -10,7 +10,5 @@ namespace app {
 bool ClickControl(CWnd& page, int id);
 // Picks list item `index`, as the user's choice from the drop-down list.
 bool PickItem(CWnd& page, int id, int index);
-// Replaces the text of a writable edit, as typed, then leaves the edit.
-bool TypeInto(CWnd& page, int id, const wchar_t* text);
 
 }  // namespace app

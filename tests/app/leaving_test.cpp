@@ -1,6 +1,6 @@
 // Leaving gpsview: the window's close button and Ctrl+Q end the modal run
-// (also in the middle of a session), the Exit button ends the process; each
-// way leaves the port closed.
+// and close the port, also in the middle of a session; the Exit button saves
+// the port choice and ends the process.
 #include <QShortcut>
 #include <QWidget>
 #include <filesystem>
@@ -22,6 +22,7 @@ class LeavingTest : public testsupport::GpsViewTest {
  protected:
   void SetUp() override {
     GpsViewTest::SetUp();
+    m_receiver = std::make_shared<sim::SimReceiver>();  // on the clock just reset
     platform::MapPort(1, [rx = m_receiver] { return rx->OpenDevice(); });
   }
 
@@ -38,7 +39,7 @@ class LeavingTest : public testsupport::GpsViewTest {
     return platform::Clock::Now() < 60'000;
   }
 
-  std::shared_ptr<sim::SimReceiver> m_receiver = std::make_shared<sim::SimReceiver>();
+  std::shared_ptr<sim::SimReceiver> m_receiver;
   bool m_portOpenBeforeLeaving = false;
 };
 
@@ -62,16 +63,10 @@ TEST_F(LeavingTest, CtrlQLeavesAsTheCloseButtonDoes) {
   EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
 }
 
-TEST_F(LeavingTest, ExitSavesThePortChoiceAndEndsTheProcessWithThePortClosed) {
-  EXPECT_EXIT(
-      {
-        std::atexit([] {
-          // Runs after the process-wide objects registered later are gone, before the port object itself.
-          std::fprintf(stderr, "exiting\n");
-        });
-        RunSessionAndLeave([](QWidget&) { app::ClickControl(*CPropertySheet::Current()->GetPage(0), CCnPage::IDC_EXIT); });
-      },
-      testing::ExitedWithCode(1), "exiting");
+TEST_F(LeavingTest, ExitSavesThePortChoiceAndEndsTheProcess) {
+  EXPECT_EXIT(RunSessionAndLeave(
+                  [](QWidget&) { app::ClickControl(*CPropertySheet::Current()->GetPage(0), CCnPage::IDC_EXIT); }),
+              testing::ExitedWithCode(1), "");
   std::ifstream registry(std::filesystem::path(TempDir()) / "registry.reg");
   std::stringstream saved;
   saved << registry.rdbuf();

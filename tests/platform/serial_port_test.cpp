@@ -98,6 +98,16 @@ TEST_F(SerialPortTest, SecondOpenOfTheSamePortOrDeviceFails) {
   EXPECT_NE(m_handle, INVALID_HANDLE_VALUE) << "closing released the device";
 }
 
+TEST_F(SerialPortTest, ReopenedPortStartsWithoutWhatArrivedBefore) {
+  OpenLink();
+  Send("stale garbage");
+  ASSERT_EQ(Read(1), "s");  // the rest waits in the terminal's queue
+  ASSERT_TRUE(CloseHandle(m_handle));
+  OpenLink(38400);
+  Send("$GPGGA");
+  EXPECT_EQ(Read(50), "$GPGGA");
+}
+
 TEST_F(SerialPortTest, VanishedDeviceMakesEveryLaterReadFail) {
   OpenLink();
   Send("$GPGGA");

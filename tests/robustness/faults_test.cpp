@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     Receivers, StartFaultTest,
     testing::Values(StartFault{"silent", {.fault = sim::Fault::Silent}, L"Read Error!!Reset GPS?", IDNO},
                     StartFault{"wrong_baud", {.baudRate = 9600}, L"Baud  Rate set error!!", IDOK},
-                    StartFault{"unplugged", {.fault = sim::Fault::Unplugged}, L"ReadFile cann't work", IDOK}),
+                    StartFault{"unplugged", {.fault = sim::Fault::Unplugged}, L"COM Port can't open!!", IDOK}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaultTest, BinaryStreamIsSwitchedBackAndTheSessionGoesOn) {
@@ -152,8 +152,9 @@ TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheSeriesGoesOn) {
   const auto lines = LogLines(ReadFile(files[0]));
   EXPECT_TRUE(AllWhole(lines));
   // Before: whole lines; while full: two more; after: about one a second again.
-  EXPECT_EQ(sizeWhenFull % lines.at(0).size() + 2 * (sizeWhenFull / (lines.at(0).size() + 2)), 0u);
-  EXPECT_GE(lines.size(), sizeWhenFull / (lines.at(0).size() + 2) + 2 + 55);
+  const std::size_t linesBefore = sizeWhenFull / (lines.at(0).size() + 2);
+  EXPECT_GE(lines.size(), linesBefore + 2 + 55);
+  EXPECT_LT(lines.size(), linesBefore + 2 + 10 + 60);
   EXPECT_EQ(statusWhileFull.Find(L"POS "), 0) << statusWhileFull.ToUtf8();
   EXPECT_NE(statusLater, statusWhileFull);
   EXPECT_EQ(m_status.IsRunning(), 0);  // closed by the user, not by the fault
@@ -226,6 +227,7 @@ TEST_P(BrokenHiveTest, StartsWithDefaultsAndExitWritesAGoodOne) {
   if (std::filesystem::is_directory(path)) return;  // nowhere to write: the program still ended cleanly
   const auto hive = platform::ParseHive(ReadFile(path));
   ASSERT_TRUE(hive.has_value()) << ReadFile(path);
+  platform::SetRegistryFile(path);  // as the next start of the program reads it
   m_status.LoadComSetting();
   m_status.LoadBaudSetting();
   EXPECT_EQ(testsupport::Selection(m_status, CCnPage::IDC_COM_LIST), 2);

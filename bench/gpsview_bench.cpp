@@ -1,0 +1,110 @@
+// Reception throughput and click-to-handler delay of the real session: the
+// reception loop with dispatch, parsers, store, drawing and the pages'
+// one-second updates, headless on the virtual clock.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/session_pages.h"
+#include "platform/clock.h"
+#include "sim/sim_receiver.h"
+
+namespace {
+
+constexpr std::size_t kStreamBytes = 20u << 20;
+
+// The NMEA captures without their "#" lines, repeated to at least 20 MB.
+// GPSVIEW_BENCH_STREAM names a file to write it to (for the reference decoder).
+const std::string& LongStream() {
+  static const std::string stream = [] {
+    std::string once;
+    for (const char* name : {"haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log"}) {
+      std::ifstream in(std::string(GPSVIEW_CAPTURES_DIR) + "/" + name, std::ios::binary);
+      std::string line;
+      bool header = true;
+      while (std::getline(in, line)) {
+        if (header && !line.empty() && line[0] == '#') continue;
+        header = false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        once += line + "\r\n";
+      }
+    }
+    std::string all;
+    while (all.size() < kStreamBytes) all += once;
+    if (const char* path = std::getenv("GPSVIEW_BENCH_STREAM")) std::ofstream(path, std::ios::binary) << all;
+    return all;
+  }();
+  return stream;
+}
+
+// Serves the stream as fast as it is read, 50 bytes a read, moving the clock
+// on by the bytes' time on a 4800 baud line so that the pages update once a
+// second of stream; fails when the stream is over, which ends the session.
+class ReplayDevice : public platform::SerialDevice {
+ public:
+  explicit ReplayDevice(const std::string& bytes) : m_bytes(bytes) {}
+  bool Configure(const DCB&) override { return true; }
+  bool Write(const BYTE*, int) override { return true; }
+  int Read(BYTE* buffer, int n, const COMMTIMEOUTS&) override {
+    if (m_next >= m_bytes.size()) return -1;
+    const std::size_t count = std::min(std::size_t(n), m_bytes.size() - m_next);
+    m_bytes.copy(reinterpret_cast<char*>(buffer), count, m_next);
+    m_next += count;
+    m_lineMicros += count * 10'000'000 / 4800;
+    platform::Clock::Advance(platform::Millis(m_lineMicros / 1000));
+    m_lineMicros %= 1000;
+    return int(count);
+  }
+
+ private:
+  const std::string& m_bytes;
+  std::size_t m_next = 0;
+  std::size_t m_lineMicros = 0;
+};
+
+void ReceptionThroughput(benchmark::State& state) {
+  const std::string& stream = LongStream();
+  for (auto _ : state) {
+    auto pages = bench::MakeSession();
+    bench::ShowLivePages(*pages);
+    platform::MapPort(1, [&stream] { return std::make_unique<ReplayDevice>(stream); });
+    pages->status.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_OPEN, BN_CLICKED));
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(stream.size()));
+}
+BENCHMARK(ReceptionThroughput)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// How long a click waits for its handler: input is only dispatched by the
+// pump between two reads. Virtual milliseconds at 4800 baud.
+void ClickToHandler(benchmark::State& state) {
+  std::vector<double> delays;
+  for (auto _ : state) {
+    auto pages = bench::MakeSession();
+    bench::ShowLivePages(*pages);
+    auto rx = std::make_shared<sim::SimReceiver>();
+    platform::MapPort(1, [rx] { return rx->OpenDevice(); });
+    std::mt19937 random(7);
+    const platform::Millis start = platform::Clock::Now() + 10000;
+    platform::Millis at = start;
+    for (int i = 0; i < 2000; ++i) {
+      at += 200 + platform::Millis(random() % 800);
+      platform::ScheduleInput(at, [at, &delays] { delays.push_back(double(platform::Clock::Now() - at)); });
+    }
+    bench::RunSessionUntil(*pages, [&delays] { return delays.size() >= 2000; });
+  }
+  std::sort(delays.begin(), delays.end());
+  if (delays.empty()) return;
+  state.counters["p50_ms"] = delays[delays.size() / 2];
+  state.counters["p99_ms"] = delays[delays.size() * 99 / 100];
+}
+BENCHMARK(ClickToHandler)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

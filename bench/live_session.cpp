@@ -1,0 +1,75 @@
+// gpsview_live DEVICE SECONDS: the real program on the real clock, as a user
+// runs it: Baud 57600, Open on DEVICE (as COM1), the Position page shown once,
+// then the Message page left running. Prints the time from start to the
+// first frame, the CPU time per hour of session, and the peak memory.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/simulated_user.h"
+#include "pages/status/cn_page.h"
+#include "platform/app_entry.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/property_sheet.h"
+#include "platform/registry.h"
+#include "platform/serial_device.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+CPropertyPage* Page(int index) { return CPropertySheet::Current()->GetPage(index); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: gpsview_live DEVICE SECONDS\n");
+    return 2;
+  }
+  const auto launched = std::chrono::steady_clock::now();
+  const platform::Millis window = platform::Millis(std::atof(argv[2]) * 1000);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  platform::MapPort(1, std::string(argv[1]));
+  platform::SetDeviceRoot("/tmp/gpsview-live");
+  platform::SetRegistryFile("/tmp/gpsview-live/registry.reg");
+  platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
+    std::fprintf(stderr, "gpsview_live: message box: %s\n", call.text.ToUtf8().c_str());
+    return IDOK;
+  });
+
+  double firstFrameMs = -1, cpuAtStart = 0, cpuAtEnd = 0;
+  // The first input runs from the first pump after the sheet is shown.
+  platform::ScheduleInput(0, [&] {
+    firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
+  });
+  platform::ScheduleInput(100, [] {
+    app::PickItem(*Page(0), CCnPage::IDC_BAUD_LIST, 4);
+    app::ClickControl(*Page(0), CCnPage::IDC_OPEN);
+  });
+  platform::ScheduleInput(4000, [] { CPropertySheet::Current()->SetActivePage(1); });
+  platform::ScheduleInput(6000, [] { CPropertySheet::Current()->SetActivePage(4); });
+  platform::ScheduleInput(8000, [&] { cpuAtStart = CpuSeconds(); });
+  platform::ScheduleInput(8000 + window, [&] {
+    cpuAtEnd = CpuSeconds();
+    CPropertySheet::Current()->EndSheet();
+  });
+  platform::RunApplication(argc, argv);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("first_frame_ms %.1f\n", firstFrameMs);
+  std::printf("cpu_s_per_hour %.3f\n", (cpuAtEnd - cpuAtStart) * 3600.0 * 1000.0 / double(window));
+  std::printf("peak_rss_kb %ld\n", usage.ru_maxrss);
+  return 0;
+}

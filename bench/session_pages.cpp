@@ -1,0 +1,70 @@
+#include "bench/session_pages.h"
+
+#include <QApplication>
+#include <clocale>
+
+#include "link/gps_port.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/registry.h"
+
+namespace bench {
+namespace {
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+std::unique_ptr<SessionPages> MakeSession() {
+  static QApplication* app = nullptr;
+  if (!app) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "gpsview_bench";
+    static char* argv[] = {name, nullptr};
+    app = new QApplication(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    platform::Clock::UseVirtual(true);
+    platform::SetDeviceRoot("/tmp/gpsview-bench");
+    platform::SetRegistryFile("/tmp/gpsview-bench/registry.reg");
+    platform::SetMessageBoxResponder([](const platform::MessageBoxCall&) { return IDOK; });
+  }
+  auto pages = std::make_unique<SessionPages>();
+  for (CPropertyPage* page : {static_cast<CPropertyPage*>(&pages->status), static_cast<CPropertyPage*>(&pages->position),
+                              static_cast<CPropertyPage*>(&pages->positionView),
+                              static_cast<CPropertyPage*>(&pages->message)}) {
+    pages->sheet.AddPage(page);
+  }
+  pages->sheet.Create();
+  Pump();
+  return pages;
+}
+
+void ShowLivePages(SessionPages& pages) {
+  pages.sheet.SetActivePage(1);
+  Pump();
+  pages.sheet.SetActivePage(3);
+  Pump();
+}
+
+void RunSessionUntil(SessionPages& pages, std::function<bool()> done) {
+  // Checked from the pump between reads, as any handler would run.
+  std::function<void()> check;
+  check = [&] {
+    if (done()) {
+      pages.status.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_CLOSE, BN_CLICKED));
+    } else {
+      platform::ScheduleInput(platform::Clock::Now() + 1, check);
+    }
+  };
+  platform::ScheduleInput(platform::Clock::Now(), check);
+  pages.status.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_OPEN, BN_CLICKED));
+  Pump();
+}
+
+}  // namespace bench
