@@ -60,7 +60,7 @@ case "$cmd" in
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 900
     ;;
   bench)
-    PACKAGES+=(gpsd gpsd-clients)  # the reference the figures are measured against
+    PACKAGES+=(gpsd gpsd-clients bc)  # the reference the figures are measured against
     install_missing
     build build
     bench/run_bench.sh "$@"

@@ -4,14 +4,17 @@
 // first frame, the CPU time per hour of session, and the peak memory.
 #include <sys/resource.h>
 
+#include <QApplication>
+
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/gps_view_app.h"
 #include "app/simulated_user.h"
 #include "pages/status/cn_page.h"
-#include "platform/app_entry.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -64,7 +67,9 @@ int main(int argc, char** argv) {
     cpuAtEnd = CpuSeconds();
     CPropertySheet::Current()->EndSheet();
   });
-  platform::RunApplication(argc, argv);
+  QApplication qtApp(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  theApp.InitInstance();
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

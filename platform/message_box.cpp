@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "platform/messages.h"
+#include "platform/property_sheet.h"
+#include "platform/window_impl.h"
 
 namespace platform {
 namespace {
@@ -22,6 +24,15 @@ QMessageBox::Icon IconFor(UINT type) {
   return QMessageBox::NoIcon;
 }
 
+// Over the window the user works in. Without a window manager, or right after
+// another box has gone, no window is active; the sheet is then the one.
+QWidget* BoxParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  const CPropertySheet* sheet = CPropertySheet::Current();
+  QWidget* sheetWindow = sheet && sheet->m_hWnd ? sheet->m_hWnd->widget.data() : nullptr;
+  return sheetWindow && sheetWindow->isVisible() ? sheetWindow : nullptr;
+}
+
 // A real box: modal for the user while our pump keeps dispatching, so the
 // pages' timers tick on underneath it.
 int ShowWindowBox(const CString& text, const CString& caption, UINT type) {
@@ -29,7 +40,7 @@ int ShowWindowBox(const CString& text, const CString& caption, UINT type) {
   QPointer<QMessageBox> box = new QMessageBox(IconFor(type), QString::fromStdWString(caption.str()),
                                               QString::fromStdWString(text.str()),
                                               yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                                              QApplication::activeWindow());
+                                              BoxParent());
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::ApplicationModal);
   int answer = 0;

@@ -114,7 +114,7 @@ std::unique_ptr<SerialDevice> OpenTermiosDevice(const std::string& path) {
   // A port opens with an empty input queue. A pseudo-terminal keeps what
   // arrived before its last close, and the baud search would read those
   // stale bytes instead of the rate it is trying.
-  //QA (void)::tcflush(fd, TCIFLUSH);
+  (void)::tcflush(fd, TCIFLUSH);
   return device;
 }
 

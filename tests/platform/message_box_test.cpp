@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "app/page_conventions.h"
+#include "platform/window_impl.h"
 #include "tests/platform/test_page.h"
 #include "tests/support/harness.h"
 
@@ -65,6 +66,25 @@ TEST_F(MessageBoxTest, TimersTickUnderARealBoxUntilTheUserAnswers) {
   EXPECT_EQ(shownText, "Now the GPS is sending SiRF Binary Protocol.\nDo you want to change to NMEA ?");
   EXPECT_EQ(m_page.events, (Events{"timer 1000 at 1000", "timer 1000 at 2000", "timer 1000 at 3000"}));
   EXPECT_EQ(ShownBox(), nullptr);
+}
+
+TEST_F(MessageBoxTest, EveryRealBoxStandsOverTheSheetAlsoRightAfterAnother) {
+  platform::SetMessageBoxResponder(nullptr);
+  std::vector<QWidget*> parents;
+  auto answerAt = [&parents](platform::Millis when) {
+    testsupport::At(when, [&parents] {
+      QMessageBox* box = ShownBox();
+      ASSERT_NE(box, nullptr);
+      parents.push_back(box->parentWidget());
+      box->button(QMessageBox::No)->click();
+    });
+  };
+  answerAt(1000);
+  answerAt(2000);
+  EXPECT_EQ(AfxMessageBox(L"Read Error!!Reset GPS?", MB_YESNO), IDNO);
+  EXPECT_EQ(AfxMessageBox(L"Read Error!!Reset GPS?", MB_YESNO), IDNO);
+  QWidget* sheetWindow = m_sheet->Sheet().m_hWnd->widget.data();
+  EXPECT_EQ(parents, (std::vector<QWidget*>{sheetWindow, sheetWindow}));
 }
 
 TEST_F(MessageBoxTest, ARealBoxNobodyCanAnswerOnTheVirtualClockTakesItsDefault) {

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Prints gpsview's figures beside the reference (gpsd's gpsdecode, gpsd and cgps)
+# measured in the same run on the same bytes. BUILD (default build) holds the
+# binaries; BENCH_LIVE_SECONDS (default 60) is each live window; REPEATS (3).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD:-build}
+live=${BENCH_LIVE_SECONDS:-60}
+repeats=${REPEATS:-3}
+work=$(mktemp -d)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+hwm_kb() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
+# Starts gpssim at 57600 baud on a new pty; prints the pty path.
+start_sim() {
+  "$build/gpssim" --baud 57600 >"$work/sim$1" 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 50); do [ -s "$work/sim$1" ] && break; sleep 0.1; done
+  head -1 "$work/sim$1"
+}
+
+echo "measuring throughput (${repeats} runs each) ..." >&2
+GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_repetitions="$repeats" \
+  --benchmark_format=json >"$work/bench.json" 2>/dev/null
+mbs=$(python3 -c "import json,sys; d=json.load(open('$work/bench.json'))['benchmarks']
+print([b for b in d if b['name'].startswith('ReceptionThroughput') and b.get('aggregate_name')=='median'][0]['bytes_per_second']/1e6)")
+p50=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
+c=[b for b in d if b['name'].startswith('ClickToHandler') and b.get('aggregate_name','')!='']+[b for b in d if b['name'].startswith('ClickToHandler')]
+print(c[0]['p50_ms'], c[0]['p99_ms'])")
+size=$(stat -c %s "$work/stream.nmea")
+ref_mbs=$(for _ in $(seq "$repeats"); do
+  s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
+  echo "$size / ($e - $s) / 1000000" | bc -l
+done | median)
+
+echo "measuring live cost and start-up (${live} s windows) ..." >&2
+pty=$(start_sim 1)
+"$build/bench/gpsview_live" "$pty" "$live" >"$work/live" 2>"$work/live.err"
+ours_cpu=$(awk '/cpu_s_per_hour/ { print $2 }' "$work/live")
+ours_start=$(awk '/first_frame_ms/ { print $2 }' "$work/live")
+ours_rss=$(awk '/peak_rss_kb/ { print $2 }' "$work/live")
+
+pty2=$(start_sim 2)
+port=$((20000 + RANDOM % 10000))
+stty -F "$pty2" 57600 raw 2>/dev/null || true
+launched=$(date +%s%N)
+gpsd -N -n -b -s 57600 -S "$port" "$pty2" 2>/dev/null &
+gpsd_pid=$!; pids+=($gpsd_pid)
+script -qfc "TERM=xterm cgps -s localhost:$port" "$work/cgps.out" >/dev/null 2>&1 </dev/null &
+pids+=($!)
+for _ in $(seq 200); do grep -q "Latitude" "$work/cgps.out" 2>/dev/null && break; sleep 0.05; done
+ref_start=$(( ($(date +%s%N) - launched) / 1000000 ))
+sleep 3
+cgps_pid=$(pgrep -n -x cgps || true)
+hz=$(getconf CLK_TCK)
+t0=$(( $(cpu_ticks $gpsd_pid) + $(cpu_ticks "$cgps_pid") ))
+sleep "$live"
+t1=$(( $(cpu_ticks $gpsd_pid) + $(cpu_ticks "$cgps_pid") ))
+ref_cpu=$(echo "($t1 - $t0) / $hz * 3600 / $live" | bc -l)
+ref_rss=$(( $(hwm_kb $gpsd_pid) + $(hwm_kb "$cgps_pid") ))
+
+printf '\n%-44s %14s %14s  %s\n' "figure" "gpsview" "reference" "target"
+printf '%-44s %14.2f %14.2f  %s\n' "throughput, MB/s (gpsdecode)" "$mbs" "$ref_mbs" ">= reference"
+printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$ours_cpu" "$ref_cpu" \
+  "< 1/3 of reference and < 10.8 s (0.3%)"
+# Ours is timed inside the process from main(); theirs from the launch of gpsd.
+printf '%-44s %14.0f %14d  %s\n' "start to first frame, ms (gpsd+cgps)" "$ours_start" "$ref_start" "-"
+printf '%-44s %14d %14d  %s\n' "peak memory, kB (gpsd+cgps)" "$ours_rss" "$ref_rss" "-"
+read -r c50 c99 <<<"$p50"
+printf '%-44s %14s %14s  %s\n' "click to handler at 4800 baud, ms p50/p99" "$(printf '%.0f/%.0f' "$c50" "$c99")" "-" "-"
+echo
+python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" <<'PY'
+import sys
+mbs, ref, cpu, refcpu = map(float, sys.argv[1:])
+print("throughput:", "met" if mbs >= ref else f"short: {ref / mbs:.1f}x slower than gpsdecode")
+ok = cpu < refcpu / 3 and cpu < 10.8
+print("live cost:", "met" if ok else f"short: {cpu:.1f} s/h against {min(refcpu / 3, 10.8):.1f} s/h allowed")
+PY
