@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <cwctype>
 
@@ -46,6 +49,31 @@ CString FromMultiLine(const QString& shown) {
   QString text = shown;
   text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return CString(text.toStdWString());
+}
+
+// The message log is set whole every second but only grows: lay out only the
+// new tail. The view ends as after a full reset: caret and scroll at the start,
+// no undo history.
+void SetMultiLineText(QPlainTextEdit* edit, const QString& shown) {
+  const QString current = edit->toPlainText();
+  // toPlainText turns a no-break space into a blank; such text is set whole.
+  const bool extends = !current.isEmpty() && shown.startsWith(current) && !shown.contains(QChar::Nbsp);
+  if (!extends) {
+    edit->setPlainText(shown);
+    return;
+  }
+  if (shown.size() > current.size()) {
+    QTextDocument* document = edit->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(shown.mid(current.size()));
+    document->setUndoRedoEnabled(undo);
+  }
+  edit->setTextCursor(QTextCursor(edit->document()));
+  edit->horizontalScrollBar()->setValue(0);
+  edit->verticalScrollBar()->setValue(0);
 }
 
 void Notify(HWND control, UINT code) {
@@ -253,9 +281,11 @@ HWND CreateControl(HWND dialog, const ControlTemplate& t) {
 }
 
 void ApplyControlText(HWND hwnd, const CString& text) {
+  // Only an edit's text can have changed behind our back (the user typed).
+  const bool unchanged = hwnd->text == text && hwnd->kind != ControlKind::Edit;
   hwnd->text = text;
   QWidget* widget = hwnd->widget;
-  if (!widget) return;
+  if (!widget || unchanged) return;
   if (hwnd->role != WindowRole::Control) {
     widget->setWindowTitle(ToQt(text));
     return;
@@ -270,7 +300,7 @@ void ApplyControlText(HWND hwnd, const CString& text) {
         edit->setText(ToQt(text));
       } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
         hwnd->programChange = true;
-        multi->setPlainText(MultiLineText(text));
+        SetMultiLineText(multi, MultiLineText(text));
         hwnd->programChange = false;
       }
       break;

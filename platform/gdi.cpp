@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -31,8 +32,17 @@ void FillClipped(QImage* surface, int left, int top, int right, int bottom, COLO
   bottom = std::min(bottom, surface->height());
   if (left >= right || top >= bottom) return;
   const QRgb rgb = ToQRgb(colour);
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) surface->setPixel(x, y, rgb);
+  const auto format = surface->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) surface->setPixel(x, y, rgb);
+    return;
+  }
+  // A whole row at a time: per-pixel access costs a detach check each.
+  for (int y = top; y < bottom; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(surface->scanLine(y));
+    std::fill(row + left, row + right, rgb);
+  }
 }
 
 }  // namespace

@@ -35,9 +35,10 @@ QueueState& State() {
 
 // The system's shortest timer period; a zero period would spin.
 constexpr UINT kMinimumElapseMs = 10;
-// On real time the reception loop pumps after every read; asking Qt for input
-// more often than this gains nothing.
-constexpr auto kQtPollInterval = std::chrono::milliseconds(5);
+// The reception loop pumps after every read. Input and painting from Qt more
+// often than once a frame gains nothing and costs most of the loop's time.
+// Real time on either clock: tests hand their input in synchronously.
+constexpr auto kQtPollInterval = std::chrono::milliseconds(10);
 // Longest real-time wait before the loop looks again.
 constexpr Millis kLongestWaitMs = 1000;
 
@@ -50,7 +51,7 @@ void LetQtDeliverInput() {
   if (!QCoreApplication::instance()) return;
   auto& state = State();
   const auto now = std::chrono::steady_clock::now();
-  if (!Clock::IsVirtual() && now - state.lastQtPoll < kQtPollInterval) return;
+  if (now - state.lastQtPoll < kQtPollInterval) return;
   state.lastQtPoll = now;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -164,6 +165,7 @@ void ResetMessageQueue() {
   auto& state = State();
   state.queue.clear();
   state.timers.clear();
+  state.lastQtPoll = {};
   ClearScheduledInput();
 }
 
