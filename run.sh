@@ -28,6 +28,22 @@ build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# One clang build serves both: the suite under the sanitizers and the libFuzzer
+# targets (same instrumentation), so CI builds the code twice, not three times.
+sanitized_suite_and_fuzzers() {
+  local dir=build-fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGPSVIEW_FUZZ=ON >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+  (
+    cd "$dir"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS="suppressions=$PWD/../tests/sanitizers/lsan-qt.supp:print_suppressions=0"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 900
+  )
+  FUZZ_BUILD=$dir fuzz/run_fuzzers.sh
+}
+
 cmd=${1:-demo}
 shift || true
 case "$cmd" in
@@ -43,21 +59,16 @@ case "$cmd" in
     fi
     ;;
   test)
+    # The suite (warnings as errors), then the same suite under AddressSanitizer
+    # and UndefinedBehaviorSanitizer, then a short run of every fuzzer.
     install_missing
     build build -DGPSVIEW_WERROR=ON
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
-    fuzz/run_fuzzers.sh
+    sanitized_suite_and_fuzzers
     ;;
   test-sanitize)
-    # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
     install_missing
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGPSVIEW_SANITIZE=ON >/dev/null
-    cmake --build build-asan -j "$(nproc)"
-    cd build-asan
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    export LSAN_OPTIONS="suppressions=$PWD/../tests/sanitizers/lsan-qt.supp:print_suppressions=0"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 900
+    sanitized_suite_and_fuzzers
     ;;
   bench)
     PACKAGES+=(gpsd gpsd-clients bc)  # the reference the figures are measured against

@@ -96,7 +96,7 @@ TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
 
 TEST_F(ReceiveLoopTest, GsaLinesWithoutAFixAreCounted) {
   m_line.Read(kSync).Read(kGsaNoFix).Read(kGsaNoFix).Read(kGsaNoFix);
-  m_line.Then([this] { EXPECT_EQ(g_noFixGsaCount, 3); });
+  m_line.Then([] { EXPECT_EQ(g_noFixGsaCount, 3); });
   m_line.Read(kGsa3d).Read(kGsaNoFix).Read(kGsaNoFix);
   RunSession();
   EXPECT_EQ(g_noFixGsaCount, 3);
