@@ -81,7 +81,8 @@ SecondOpinion ReadSecondOpinion(const std::string& path) {
   bool rmcAwaitsReport = false;
   // The epoch in which the latest complete group ended, until its report
   // comes (after the group, or after the next talker's group, merged).
-  std::optional<std::size_t> groupAwaitingSky;
+  constexpr std::size_t kNoGroup = std::size_t(-1);
+  std::size_t groupAwaitingSky = kNoGroup;
   int nextGsvSentence = 1;  // of the $GPGSV group being read; 0: broken
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
@@ -90,9 +91,9 @@ SecondOpinion ReadSecondOpinion(const std::string& path) {
       if (rmcAwaitsReport && report["class"] == "TPV") {
         opinion.epochs.back().rmc->report = report;
         rmcAwaitsReport = false;
-      } else if (groupAwaitingSky && report["class"] == "SKY" && report.contains("satellites")) {
-        opinion.epochs[*groupAwaitingSky].sky = GpsSatellites(report);
-        groupAwaitingSky.reset();
+      } else if (groupAwaitingSky != kNoGroup && report["class"] == "SKY" && report.contains("satellites")) {
+        opinion.epochs[groupAwaitingSky].sky = GpsSatellites(report);
+        groupAwaitingSky = kNoGroup;
       }
       continue;
     }

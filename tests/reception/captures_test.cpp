@@ -6,6 +6,7 @@
 
 #include "platform/serial_device.h"
 #include "reception/receiver_state.h"
+#include "sim/capture_replay.h"
 #include "sim/sim_receiver.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
@@ -15,17 +16,16 @@ using testsupport::Click;
 
 std::string CapturePath(const std::string& name) { return std::string(GPSVIEW_CAPTURES_DIR) + "/" + name; }
 
-// The recorded lines, without the leading "#" comment lines.
+// The recorded lines, without the leading "#" comment lines, as the replay
+// sends them.
 std::vector<std::string> RecordedLines(const std::string& name) {
   std::ifstream in(CapturePath(name), std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
   std::vector<std::string> lines;
-  std::string line;
-  bool header = true;
-  while (std::getline(in, line)) {
-    if (header && !line.empty() && line[0] == '#') continue;
-    header = false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  for (const std::string& epoch : sim::ParseCapture(contents.str()).epochs) {
+    for (std::size_t start = 0, end; (end = epoch.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(epoch.substr(start, end - start));
   }
   return lines;
 }
