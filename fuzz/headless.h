@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "platform/cstring.h"
 #include "platform/message_box.h"
@@ -16,6 +17,20 @@ void StartHeadless(platform::MessageBoxResponder answer = nullptr);
 
 // Shows `page` as the only tab of a sheet that lives for the whole run.
 void ShowPage(CPropertyPage& page);
+
+// The one page of type P for the whole run, shown in its sheet; `prepare`
+// runs once after the headless start and before the page is built.
+template <class P>
+P& ShownPage(platform::MessageBoxResponder answer = nullptr, void (*prepare)() = nullptr) {
+  static P* page = [&] {
+    StartHeadless(std::move(answer));
+    if (prepare) prepare();
+    auto* shown = new P;
+    ShowPage(*shown);
+    return shown;
+  }();
+  return *page;
+}
 
 // Fuzz bytes as text: each byte one character, as the reception loop maps them.
 CString BytesAsText(const std::uint8_t* data, std::size_t size);

@@ -7,22 +7,8 @@
 #include "pages/status/cn_page.h"
 #include "reception/receiver_state.h"
 
-namespace {
-
-CCnPage& Page() {
-  static CCnPage* page = [] {
-    fuzzing::StartHeadless();
-    auto* shown = new CCnPage;
-    fuzzing::ShowPage(*shown);
-    return shown;
-  }();
-  return *page;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CCnPage& page = Page();
+  CCnPage& page = fuzzing::ShownPage<CCnPage>();
   const CString line = fuzzing::BytesAsText(data, size);
   g_fixSeen = size % 2;  // both branches of the fix-type-1 pause
   page.ParseGga(line);

@@ -9,22 +9,8 @@
 #include "pages/position/date_page.h"
 #include "reception/receiver_state.h"
 
-namespace {
-
-CDatePage& Page() {
-  static CDatePage* page = [] {
-    fuzzing::StartHeadless();
-    auto* shown = new CDatePage;
-    fuzzing::ShowPage(*shown);
-    return shown;
-  }();
-  return *page;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  CDatePage& page = Page();
+  CDatePage& page = fuzzing::ShownPage<CDatePage>();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = std::min(input.find('\n'), size);
   g_lastRmc = fuzzing::BytesAsText(data, split);

@@ -47,18 +47,13 @@ class FuzzDevice : public platform::SerialDevice {
 
 std::shared_ptr<Line> g_line;
 
-CCnPage& Page() {
-  static CCnPage* page = [] {
-    fuzzing::StartHeadless([](const platform::MessageBoxCall& call) {
-      if (call.text.Find(L"SiRF Binary") >= 0) return IDYES;
-      return (call.type & MB_YESNO) == MB_YESNO ? IDNO : IDOK;
-    });
-    platform::MapPort(1, [] { return std::make_unique<FuzzDevice>(g_line); });
-    auto* shown = new CCnPage;
-    fuzzing::ShowPage(*shown);
-    return shown;
-  }();
-  return *page;
+int AnswerBox(const platform::MessageBoxCall& call) {
+  if (call.text.Find(L"SiRF Binary") >= 0) return IDYES;
+  return (call.type & MB_YESNO) == MB_YESNO ? IDNO : IDOK;
+}
+
+void MapFuzzLine() {
+  platform::MapPort(1, [] { return std::make_unique<FuzzDevice>(g_line); });
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_line = std::make_shared<Line>();
   g_line->readSize = 1 + data[0] % 50;
   g_line->bytes.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
-  CCnPage& page = Page();
+  CCnPage& page = fuzzing::ShownPage<CCnPage>(AnswerBox, MapFuzzLine);
   page.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_OPEN, BN_CLICKED));
   if (page.IsRunning() || g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) std::abort();
   return 0;

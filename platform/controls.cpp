@@ -55,16 +55,14 @@ CString FromMultiLine(const QString& shown) {
 // new tail. The view ends as after a full reset: caret and scroll at the start,
 // no undo history.
 void SetMultiLineText(QPlainTextEdit* edit, const QString& shown) {
-  static long full = 0, app = 0; if ((full + app) % 5000 == 0) fprintf(stderr, "full %ld app %ld\n", full, app);
-  if (getenv("NOLOG")) return;
   const QString current = edit->toPlainText();
   // toPlainText turns a no-break space into a blank; such text is set whole.
   const bool extends = !current.isEmpty() && shown.startsWith(current) && !shown.contains(QChar::Nbsp);
   if (!extends) {
-    edit->setPlainText(shown); ++full;
+    edit->setPlainText(shown);
     return;
   }
-  ++app; if (shown.size() > current.size()) {
+  if (shown.size() > current.size()) {
     QTextDocument* document = edit->document();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
