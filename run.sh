@@ -52,8 +52,9 @@ case "$cmd" in
     build build
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       out=${GPSVIEW_SCREENSHOTS:-screenshots}
-      echo "No display found: running headless and writing a screenshot of every page into $out/"
-      QT_QPA_PLATFORM=offscreen ./build/gpsview --port COM1=sim --zoom 2 --screenshots "$out" "$@"
+      echo "No display found: running the headless tour (a session on the simulated receiver)"
+      echo "and writing a picture of every page at work into $out/"
+      QT_QPA_PLATFORM=offscreen ./build/gpsview --tour "$out" "$@"
     else
       exec ./build/gpsview --port COM1=sim "$@"
     fi
