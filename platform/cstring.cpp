@@ -124,14 +124,24 @@ std::string CString::ToUtf8() const {
 }
 
 CString CString::FromUtf8(std::string_view utf8) {
+  // A byte that does not start a complete, well-formed sequence stands for
+  // itself (Latin-1), so no input swallows the characters after it.
   std::wstring out;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    ++i;
-    while (extra-- > 0 && i < utf8.size()) c = (c << 6) | (static_cast<unsigned char>(utf8[i++]) & 0x3F);
+    const unsigned char lead = byte(i);
+    const int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : lead >= 0x80 ? -1 : 0;
+    bool complete = extra >= 0 && i + std::size_t(extra) < utf8.size();
+    for (int k = 1; complete && k <= extra; ++k) complete = (byte(i + std::size_t(k)) & 0xC0) == 0x80;
+    if (!complete) {
+      out += wchar_t(lead);
+      ++i;
+      continue;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (byte(i + std::size_t(k)) & 0x3F);
     out += wchar_t(c);
+    i += std::size_t(extra) + 1;
   }
   return CString(out);
 }
