@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-20}
+# A fixed seed makes a short run repeatable (a failure in CI can be replayed
+# here); FUZZ_SEED=0 lets libFuzzer pick a new one for exploring by hand.
+seed=${FUZZ_SEED:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 targets=(parsers position reception sim_commands registry)
 
@@ -20,7 +23,7 @@ export QT_QPA_PLATFORM=offscreen
 
 declare -A pids
 for t in "${targets[@]}"; do
-  "$build/fuzz/${t}_fuzzer" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
+  "$build/fuzz/${t}_fuzzer" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=4096 \
     -artifact_prefix="$build/crashes/$t-" "$build/corpus/$t" >"$build/logs/$t.log" 2>&1 &
   pids[$t]=$!
 done
