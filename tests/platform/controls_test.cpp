@@ -16,21 +16,9 @@ using Events = std::vector<std::string>;
 using testsupport::Click;
 using testsupport::Pump;
 
-class ControlsTest : public testsupport::GpsViewTest {
+class ControlsTest : public platformtest::RecordingPageTest {
  protected:
-  void SetUp() override {
-    GpsViewTest::SetUp();
-    m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>{&m_page});
-    m_page.events.clear();
-  }
-  void TearDown() override {
-    m_sheet.reset();
-    GpsViewTest::TearDown();
-  }
   CComboBox& Ports() { return *static_cast<CComboBox*>(m_page.GetDlgItem(IDC_PORTS)); }
-
-  RecordingPage m_page;
-  std::unique_ptr<testsupport::SheetHarness> m_sheet;
 };
 
 TEST_F(ControlsTest, OnlyTheUsersChangesAreNotified) {

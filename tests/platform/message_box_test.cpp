@@ -21,21 +21,7 @@ QMessageBox* ShownBox() {
   return nullptr;
 }
 
-class MessageBoxTest : public testsupport::GpsViewTest {
- protected:
-  void SetUp() override {
-    GpsViewTest::SetUp();
-    m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>{&m_page});
-    m_page.events.clear();
-  }
-  void TearDown() override {
-    m_sheet.reset();
-    GpsViewTest::TearDown();
-  }
-
-  RecordingPage m_page;
-  std::unique_ptr<testsupport::SheetHarness> m_sheet;
-};
+using MessageBoxTest = platformtest::RecordingPageTest;
 
 TEST_F(MessageBoxTest, AnAnswerScriptAnswersAndRecordsEveryBox) {
   testsupport::AnswerScript answers({{L"COM Port can't open!!", IDOK}});

@@ -13,21 +13,7 @@ using testsupport::Click;
 using testsupport::Pump;
 using testsupport::RunFor;
 
-class MessagesTest : public testsupport::GpsViewTest {
- protected:
-  void SetUp() override {
-    GpsViewTest::SetUp();
-    m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>{&m_page});
-    m_page.events.clear();
-  }
-  void TearDown() override {
-    m_sheet.reset();
-    GpsViewTest::TearDown();
-  }
-
-  RecordingPage m_page;
-  std::unique_ptr<testsupport::SheetHarness> m_sheet;
-};
+using MessagesTest = platformtest::RecordingPageTest;
 
 TEST_F(MessagesTest, AClickWaitsForThePumpAndIsHandledInsideANestedOne) {
   m_page.onClick = [this](int id) {

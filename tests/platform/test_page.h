@@ -2,12 +2,14 @@
 // control of each kind, and a page that writes down what reaches it.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/data_exchange.h"
 #include "platform/dialog_template.h"
 #include "platform/property_sheet.h"
+#include "tests/support/harness.h"
 
 namespace platformtest {
 
@@ -65,6 +67,23 @@ class RecordingPage : public CPropertyPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT_PTR id) override;
   void OnPaint() override;
+};
+
+// A RecordingPage shown alone in a headless sheet, its start-up events cleared.
+class RecordingPageTest : public testsupport::GpsViewTest {
+ protected:
+  void SetUp() override {
+    GpsViewTest::SetUp();
+    m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>{&m_page});
+    m_page.events.clear();
+  }
+  void TearDown() override {
+    m_sheet.reset();
+    GpsViewTest::TearDown();
+  }
+
+  RecordingPage m_page;
+  std::unique_ptr<testsupport::SheetHarness> m_sheet;
 };
 
 }  // namespace platformtest
