@@ -38,14 +38,6 @@ class ConnectionSessionTest : public CnPageTest {
     Click(m_page, CCnPage::IDC_OPEN);
     testsupport::Pump();
   }
-  void ExpectClosedButtons() {
-    EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_OPEN));
-    EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_CLOSE));
-    EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_RESET));
-    EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_FAC));
-    EXPECT_EQ(m_page.IsRunning(), 0);
-    EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
-  }
   int Count(const std::string& command) const {
     const auto commands = m_rx->CommandsReceived();
     return int(std::count(commands.begin(), commands.end(), command));

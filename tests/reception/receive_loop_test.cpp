@@ -12,7 +12,6 @@
 namespace {
 
 using testsupport::Click;
-using testsupport::IsEnabled;
 
 constexpr const char* kSync = "$GPTXT,sync\r\n";
 constexpr const char* kGsaNoFix = "$GPGSA,A,1,,,,,,,,,,,,,,,*1E\r\n";
@@ -186,12 +185,7 @@ TEST_F(ReceiveLoopTest, TenChunksWithoutNmeaAreToleratedTheEleventhEndsTheSessio
   testsupport::Pump();
   ASSERT_EQ(answers.Calls().size(), 1u);
   EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
-  EXPECT_EQ(m_page.IsRunning(), 0);
-  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_OPEN));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_CLOSE));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_RESET));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_FAC));
+  ExpectClosedButtons();
 }
 
 TEST_F(ReceiveLoopTest, MessageLogIsEmptiedWhenItPassesTenThousandCharacters) {
@@ -246,10 +240,7 @@ TEST_F(ReceiveLoopTest, ReadFailureEndsTheSession) {
   testsupport::Pump();
   ASSERT_EQ(answers.Calls().size(), 1u);
   EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
-  EXPECT_EQ(m_page.IsRunning(), 0);
-  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_OPEN));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_CLOSE));
+  ExpectClosedButtons();
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ class CnPageTest : public testsupport::GpsViewTest {
     m_sheet->Show(1);
     m_sheet->Show(0);
   }
+  // The state every ending of a session leaves: port closed, loop stopped,
+  // only Open enabled.
+  void ExpectClosedButtons() {
+    EXPECT_TRUE(testsupport::IsEnabled(m_page, CCnPage::IDC_OPEN));
+    EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_CLOSE));
+    EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_RESET));
+    EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_FAC));
+    EXPECT_EQ(m_page.IsRunning(), 0);
+    EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  }
 
   CCnPage m_page;
   CPropertyPage m_otherPage{IDD_ABOUT};
