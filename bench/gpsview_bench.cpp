@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -25,7 +27,12 @@ const std::string& LongStream() {
   static const std::string stream = [] {
     std::string once;
     for (const char* name : {"haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log"}) {
-      std::ifstream in(std::string(GPSVIEW_CAPTURES_DIR) + "/" + name, std::ios::binary);
+      const std::string path = std::string(GPSVIEW_RECORDINGS_DIR) + "/" + name;
+      std::ifstream in(path, std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "gpsview_bench: recording missing or unreadable: %s\n", path.c_str());
+        std::exit(1);
+      }
       std::string line;
       bool header = true;
       while (std::getline(in, line)) {
@@ -34,6 +41,10 @@ const std::string& LongStream() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         once += line + "\r\n";
       }
+    }
+    if (once.empty()) {
+      std::fprintf(stderr, "gpsview_bench: the recordings hold no NMEA lines\n");
+      std::exit(1);
     }
     std::string all;
     while (all.size() < kStreamBytes) all += once;

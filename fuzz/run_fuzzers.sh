@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build "$build" -j "$(nproc)" --target fuzzers >/dev/null
 
 mkdir -p "$build/crashes" "$build/logs"
-fuzz/seed_corpora.sh ../shared/captures "$build/corpus"
+fuzz/seed_corpora.sh tests/recordings "$build/corpus"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-qt.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Seeds the fuzz corpora from the receiver captures: seed_corpora.sh CAPTURES_DIR OUT_DIR
+# Seeds the fuzz corpora from the receiver recordings: seed_corpora.sh RECORDINGS_DIR OUT_DIR
 # OUT_DIR/<target>/ gets one file per seed; existing files are kept.
 set -eu  # no pipefail: "head" ends the pipes it cuts short
 captures=$1
 out=$2
+if ! ls "$captures"/*.log >/dev/null 2>&1; then
+  echo "seed_corpora.sh: no recordings (*.log) in $captures" >&2
+  exit 1
+fi
 mkdir -p "$out"/{parsers,position,reception,sim_commands,registry}
 
 seed() {  # seed TARGET NAME  (contents on stdin)

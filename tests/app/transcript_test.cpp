@@ -18,10 +18,11 @@
 
 #include "app/gps_view_app.h"
 #include "tests/support/harness.h"
+#include "tests/support/recordings.h"
 
 namespace {
 
-std::string CapturePath(const std::string& name) { return std::string(GPSVIEW_CAPTURES_DIR) + "/" + name; }
+using testsupport::RecordingPath;
 
 // gpsview's speed unit: knots times this factor.
 constexpr double kKmhPerKnot = 1.8519648;
@@ -209,7 +210,7 @@ struct Slot {
 class TranscriptTest : public testsupport::GpsViewTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
-  const std::string capture = CapturePath(GetParam());
+  const std::string capture = RecordingPath(GetParam());
   const SecondOpinion opinion = ReadSecondOpinion(capture + ".chk");
   ASSERT_GT(opinion.epochs.size(), 5u);
   // At 38400 baud every epoch fits in its second, so each one stays on the pages for a whole refresh.
@@ -315,7 +316,7 @@ TEST_F(BinaryRecordingTranscriptTest, AsksTheBinaryQuestionAndEndsAfterTheRecove
   EXPECT_EXIT(
       {
         std::atexit([] { std::fprintf(stderr, "ended at %lld ms\n", static_cast<long long>(platform::Clock::Now())); });
-        app::ScheduleTranscript({CapturePath("sirfstarv.log"), 4800},
+        app::ScheduleTranscript({RecordingPath("sirfstarv.log"), 4800},
                                 [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         theApp.InitInstance();
       },

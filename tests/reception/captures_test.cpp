@@ -1,7 +1,5 @@
 // The real receiver recordings played through the real loop.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/serial_device.h"
@@ -9,21 +7,19 @@
 #include "sim/capture_replay.h"
 #include "sim/sim_receiver.h"
 #include "tests/pages/status/cn_page_fixture.h"
+#include "tests/support/recordings.h"
 
 namespace {
 
 using testsupport::Click;
 
-std::string CapturePath(const std::string& name) { return std::string(GPSVIEW_CAPTURES_DIR) + "/" + name; }
+using testsupport::RecordingPath;
 
 // The recorded lines, without the leading "#" comment lines, as the replay
 // sends them.
 std::vector<std::string> RecordedLines(const std::string& name) {
-  std::ifstream in(CapturePath(name), std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
   std::vector<std::string> lines;
-  for (const std::string& epoch : sim::ParseCapture(contents.str()).epochs) {
+  for (const std::string& epoch : sim::ParseCapture(testsupport::ReadRecording(name)).epochs) {
     for (std::size_t start = 0, end; (end = epoch.find("\r\n", start)) != std::string::npos; start = end + 2)
       lines.push_back(epoch.substr(start, end - start));
   }
@@ -45,7 +41,7 @@ class CapturesTest : public CnPageTest, public testing::WithParamInterface<const
     sim::RegisterSerialSources();
   }
   void Replay(const std::string& name, platform::Millis closeAt) {
-    platform::MapPort(1, "replay:" + CapturePath(name));
+    platform::MapPort(1, "replay:" + RecordingPath(name));
     testsupport::At(closeAt, [this] {
       if (m_page.IsRunning()) Click(m_page, CCnPage::IDC_CLOSE);
     });
@@ -77,7 +73,7 @@ class BinaryCaptureTest : public CnPageTest {};
 
 TEST_F(BinaryCaptureTest, LeadsToTheBinaryQuestion) {
   sim::RegisterSerialSources();
-  platform::MapPort(1, "replay:" + CapturePath("sirfstarv.log"));
+  platform::MapPort(1, "replay:" + RecordingPath("sirfstarv.log"));
   EXPECT_EXIT(
       {
         platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {

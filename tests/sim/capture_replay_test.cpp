@@ -1,5 +1,4 @@
-// Replaying the shared receiver captures through a port.
-#include <fstream>
+// Replaying the receiver recordings through a port.
 #include <sstream>
 
 #include "platform/serial.h"
@@ -7,23 +6,17 @@
 #include "sim/sim_receiver.h"
 #include "tests/sim/port_reader.h"
 #include "tests/support/harness.h"
+#include "tests/support/recordings.h"
 
 namespace {
 
 using namespace simtest;
 
-const std::string kCaptures = GPSVIEW_CAPTURES_DIR;
-
-std::string FileContents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
+using testsupport::RecordingPath;
 
 // The recorded stream: the file without its leading "#" lines.
-std::string Recorded(const std::string& path) {
-  std::string data = FileContents(path);
+std::string Recorded(const std::string& name) {
+  std::string data = testsupport::ReadRecording(name);
   while (!data.empty() && data[0] == '#') data.erase(0, data.find('\n') + 1);
   return data;
 }
@@ -39,7 +32,8 @@ std::vector<std::string> LfLines(const std::string& text) {
 class ReplayTest : public testsupport::GpsViewTest {};
 
 TEST_F(ReplayTest, NmeaCaptureComesLineForLineWithCrLfOneEpochASecond) {
-  const std::string path = kCaptures + "/bu353s4.log";
+  const std::string name = "bu353s4.log";
+  const std::string path = RecordingPath(name);
   auto device = sim::OpenCaptureReplay(path, {});
   ASSERT_NE(device, nullptr);
   ASSERT_TRUE(device->Configure(AtBaud(4800)));
@@ -55,8 +49,8 @@ TEST_F(ReplayTest, NmeaCaptureComesLineForLineWithCrLfOneEpochASecond) {
       ggaArrivals.emplace_back(platform::Clock::Now(), stream.substr(at, 17));
   }
   EXPECT_EQ(n, 0) << "the replay goes quiet at the end";
-  EXPECT_EQ(Lines(stream), LfLines(Recorded(path)));
-  EXPECT_EQ(stream.size(), Recorded(path).size() + LfLines(Recorded(path)).size());  // every LF gained a CR
+  EXPECT_EQ(Lines(stream), LfLines(Recorded(name)));
+  EXPECT_EQ(stream.size(), Recorded(name).size() + LfLines(Recorded(name)).size());  // every LF gained a CR
   // Epochs (each begins with GGA here) a second apart.
   ASSERT_GT(ggaArrivals.size(), 10u);
   for (std::size_t i = 1; i < ggaArrivals.size(); ++i)
@@ -78,11 +72,12 @@ TEST_F(ReplayTest, EpochsEndWhereTheRmcOrGgaTimeChanges) {
 }
 
 TEST_F(ReplayTest, BinaryCaptureComesByteForByteAtTheLineRate) {
-  const std::string path = kCaptures + "/sirfstarv.log";
+  const std::string name = "sirfstarv.log";
+  const std::string path = RecordingPath(name);
   auto device = sim::OpenCaptureReplay(path, {});
   ASSERT_NE(device, nullptr);
   ASSERT_TRUE(device->Configure(AtBaud(38400)));
-  const std::string recorded = Recorded(path);
+  const std::string recorded = Recorded(name);
   std::string stream;
   BYTE buffer[50];
   int n = 0;
@@ -93,10 +88,11 @@ TEST_F(ReplayTest, BinaryCaptureComesByteForByteAtTheLineRate) {
 }
 
 TEST_F(ReplayTest, FastLoopRepeatsTheCaptureWithoutWaiting) {
-  const std::string path = kCaptures + "/et-332.log";
+  const std::string name = "et-332.log";
+  const std::string path = RecordingPath(name);
   auto device = sim::OpenCaptureReplay(path, {.loop = true, .fast = true});
   ASSERT_NE(device, nullptr);
-  const std::size_t size = Recorded(path).size() + LfLines(Recorded(path)).size();
+  const std::size_t size = Recorded(name).size() + LfLines(Recorded(name)).size();
   std::string stream;
   BYTE buffer[50];
   while (stream.size() < 2 * size + 100) {
@@ -105,12 +101,12 @@ TEST_F(ReplayTest, FastLoopRepeatsTheCaptureWithoutWaiting) {
   }
   EXPECT_EQ(platform::Clock::Now(), 0);
   EXPECT_EQ(stream.substr(0, size), stream.substr(size, size));
-  EXPECT_EQ(Lines(stream.substr(0, size)), LfLines(Recorded(path)));
+  EXPECT_EQ(Lines(stream.substr(0, size)), LfLines(Recorded(name)));
 }
 
 TEST_F(ReplayTest, ReplaySourceOpensThroughAComPortAndAcceptsWrites) {
   sim::RegisterSerialSources();
-  platform::MapPort(2, "replay:" + kCaptures + "/haicom-305N.log,fast");
+  platform::MapPort(2, "replay:" + RecordingPath("haicom-305N.log") + ",fast");
   const HANDLE port = CreateFileW(L"COM2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
   ASSERT_NE(port, INVALID_HANDLE_VALUE);
   COMMTIMEOUTS timeouts = PortTimeouts();
@@ -120,7 +116,7 @@ TEST_F(ReplayTest, ReplaySourceOpensThroughAComPortAndAcceptsWrites) {
   char buffer[50];
   DWORD got = 0;
   ASSERT_TRUE(ReadFile(port, buffer, 50, &got, nullptr));
-  EXPECT_EQ(std::string(buffer, got), Recorded(kCaptures + "/haicom-305N.log").substr(0, 50));
+  EXPECT_EQ(std::string(buffer, got), Recorded("haicom-305N.log").substr(0, 50));
   CloseHandle(port);
 
   platform::MapPort(3, "replay:/no/such/file.log");

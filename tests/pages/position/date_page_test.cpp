@@ -8,6 +8,7 @@
 #include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/position/position_fixture.h"
+#include "tests/support/recordings.h"
 
 using testsupport::RunFor;
 using testsupport::SheetHarness;
@@ -157,7 +158,7 @@ double JsonNumber(const std::string& json, const char* key) {
 class DatePageCaptureTest : public DatePageTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DatePageCaptureTest, AgreesWithTheSecondOpinion) {
-  std::ifstream chk(std::string(GPSVIEW_CAPTURES_DIR) + "/" + GetParam() + ".chk");
+  std::ifstream chk(testsupport::RecordingPath(std::string(GetParam()) + ".chk"));
   ASSERT_TRUE(chk.good());
   SheetHarness sheet({&page});
 
