@@ -12,7 +12,6 @@
 #include "app/tour_mode.h"
 #include "app/transcript_mode.h"
 #include "platform/app_entry.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/property_sheet.h"
 #include "platform/registry.h"
@@ -44,20 +43,14 @@ bool UseRoot(const std::string& root) {
   return true;
 }
 
-// The headless modes run on the virtual clock without a display.
-void GoHeadless() {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  platform::Clock::UseVirtual(true);
-}
-
 void WriteLine(const std::string& line) {
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);  // each second is out even if the program ends early
 }
 
-[[noreturn]] void RunTranscript(const app::CommandLine& options, int argc, char** argv) {
-  GoHeadless();
+[[noreturn]] void RunTranscript(const app::CommandLine& options, int& argc, char** argv) {
+  platform::StartHeadless(argc, argv);
   const std::string error = app::ScheduleTranscript({options.transcriptCapture, options.baud}, WriteLine);
   if (!error.empty()) {
     std::fprintf(stderr, "gpsview: %s\n", error.c_str());
@@ -73,11 +66,11 @@ std::string ScratchRoot() {
   return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-[[noreturn]] void RunTour(const app::CommandLine& options, int argc, char** argv) {
-  GoHeadless();
+[[noreturn]] void RunTour(const app::CommandLine& options, int& argc, char** argv) {
+  CPropertySheet::SetZoom(app::kTourZoom);  // before Qt starts, which reads it
+  platform::StartHeadless(argc, argv);
   const std::string scratch = options.root.empty() ? ScratchRoot() : std::string();
   if (!scratch.empty()) UseRoot(scratch);
-  CPropertySheet::SetZoom(app::kTourZoom);
   app::AnswerMessageBoxesOnStderr();
   const auto run = app::ScheduleTour(options.tourDir);
   const int status = platform::RunApplication(argc, argv);
@@ -121,7 +114,7 @@ int main(int argc, char** argv) {
   if (!options.tourDir.empty()) RunTour(options, argc, argv);
   if (options.screenshotsDir.empty()) exit(platform::RunApplication(argc, argv));
 
-  GoHeadless();
+  platform::StartHeadless(argc, argv);
   app::AnswerMessageBoxesOnStderr();
   const auto run = app::ScheduleScreenshots(options.screenshotsDir);
   const int status = platform::RunApplication(argc, argv);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/page_set.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/property_sheet.h"
@@ -13,18 +14,11 @@
 namespace app {
 namespace {
 
-// The sheet has eight pages; each is shown long enough for its first
-// refresh tick and the repaints after it.
-constexpr int kPages = 8;
+// Each page is shown long enough for its first refresh tick and the
+// repaints after it.
 constexpr platform::Millis kFirstVisitMs = 500;
 constexpr platform::Millis kSettleMs = 1500;
 constexpr platform::Millis kVisitMs = 2000;
-
-void Visit(int index) {
-  if (CPropertySheet* sheet = CPropertySheet::Current(); sheet && index < sheet->GetPageCount()) {
-    sheet->SetActivePage(index);
-  }
-}
 
 void Save(const std::shared_ptr<ScreenshotRun>& run, int index) {
   CPropertySheet* sheet = CPropertySheet::Current();
@@ -71,12 +65,12 @@ std::shared_ptr<ScreenshotRun> ScheduleScreenshots(const std::string& folder) {
   if (error) run->errors.push_back("cannot create " + folder + ": " + error.message());
 
   const platform::Millis start = platform::Clock::Now() + kFirstVisitMs;
-  for (int i = 0; i < kPages; ++i) {
+  for (int i = 0; i < kTabCount; ++i) {
     const platform::Millis visit = start + i * kVisitMs;
-    platform::ScheduleInput(visit, [i] { Visit(i); });
+    platform::ScheduleInput(visit, [i] { ShowTab(Tab(i)); });
     platform::ScheduleInput(visit + kSettleMs, [run, i] { Save(run, i); });
   }
-  platform::ScheduleInput(start + kPages * kVisitMs, [] {
+  platform::ScheduleInput(start + kTabCount * kVisitMs, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });
   return run;

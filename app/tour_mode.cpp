@@ -7,13 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/page_set.h"
 #include "app/simulated_user.h"
-#include "pages/position/position_page.h"
-#include "pages/settings/about_page.h"
-#include "pages/settings/cmd_page.h"
-#include "pages/settings/low_page.h"
-#include "pages/settings/nmea_page.h"
-#include "pages/status/cn_page.h"
 #include "platform/clock.h"
 #include "platform/property_sheet.h"
 #include "platform/serial_device.h"
@@ -23,28 +18,15 @@ namespace {
 
 using platform::Millis;
 
-enum Tab : int { kStatus, kPosition, kPositionView, kProtocol, kMessage, kSbas, kLowPower, kAbout, kTabs };
-
 // A walker in Brisbane: the trail moves a few pixels a second at the plot's default scale.
 constexpr const char* kReceiver = "sim:seed=7,motion=walking";
 constexpr int kGsvEverySecondIndex = 1;  // rate list item "1"
 constexpr int kSbasAutoIndex = 1;        // "AUTO"
 
-CPropertyPage* Page(int tab) {
-  CPropertySheet* sheet = CPropertySheet::Current();
-  return sheet && tab < sheet->GetPageCount() ? sheet->GetPage(tab) : nullptr;
-}
-
-void Show(int tab) {
-  if (CPropertySheet* sheet = CPropertySheet::Current(); sheet && tab < sheet->GetPageCount()) {
-    sheet->SetActivePage(tab);
-  }
-}
-
 // One step of the user: at `at`, on page `tab`, do `action` (false: the user could not).
 struct Step {
   Millis at;
-  int tab;
+  Tab tab;
   std::function<bool(CWnd&)> action;
   const char* what;
 };
@@ -61,56 +43,57 @@ std::function<bool(CWnd&)> Pick(int id, int index) {
 std::vector<Step> Steps() {
   constexpr Millis s = 1000;
   return {
-      {s / 5, kPosition, nullptr, "show the Position page"},
-      {s / 2, kStatus, Pick(CCnPage::IDC_COM_LIST, 0), "choose COM1"},
-      {s / 2 + 10, kStatus, Pick(CCnPage::IDC_BAUD_LIST, 0), "choose 4800 baud"},
-      {1 * s, kStatus, Click(CCnPage::IDC_OPEN), "open the port"},
-      {6 * s, kProtocol, Pick(CNmeaPage::IDC_GSV_RATE, kGsvEverySecondIndex), "ask for GSV every second"},
-      {6 * s + 10, kProtocol, Click(CNmeaPage::IDC_SET_RATE), "send the rates"},
-      {18 * s, kSbas, Pick(CCmdPage::IDC_SBAS_LIST, kSbasAutoIndex), "choose SBAS AUTO"},
-      {19 * s, kSbas, Click(CCmdPage::IDC_APPLY), "apply SBAS"},
-      {26 * s, kLowPower, Click(CLowPage::IDC_TRICKLE_POWER), "choose TricklePower"},
-      {26 * s + 10, kLowPower, Click(CLowPage::IDC_APPLY), "apply TricklePower"},
-      {34 * s, kAbout, Click(CAboutPage::IDC_NOTICE), "switch engineering mode on"},
-      {41 * s, kMessage, nullptr, "watch the sentences"},
+      {s / 5, Tab::kPosition, nullptr, "show the Position page"},
+      {s / 2, Tab::kGpsStatus, Pick(CCnPage::IDC_COM_LIST, 0), "choose COM1"},
+      {s / 2 + 10, Tab::kGpsStatus, Pick(CCnPage::IDC_BAUD_LIST, 0), "choose 4800 baud"},
+      {1 * s, Tab::kGpsStatus, Click(CCnPage::IDC_OPEN), "open the port"},
+      {6 * s, Tab::kProtocol, Pick(CNmeaPage::IDC_GSV_RATE, kGsvEverySecondIndex), "ask for GSV every second"},
+      {6 * s + 10, Tab::kProtocol, Click(CNmeaPage::IDC_SET_RATE), "send the rates"},
+      {18 * s, Tab::kSbas, Pick(CCmdPage::IDC_SBAS_LIST, kSbasAutoIndex), "choose SBAS AUTO"},
+      {19 * s, Tab::kSbas, Click(CCmdPage::IDC_APPLY), "apply SBAS"},
+      {26 * s, Tab::kLowPower, Click(CLowPage::IDC_TRICKLE_POWER), "choose TricklePower"},
+      {26 * s + 10, Tab::kLowPower, Click(CLowPage::IDC_APPLY), "apply TricklePower"},
+      {34 * s, Tab::kAbout, Click(CAboutPage::IDC_NOTICE), "switch engineering mode on"},
+      {41 * s, Tab::kMessage, nullptr, "watch the sentences"},
       // The plot takes its reference at its first paint, so the user waits for it.
-      {44 * s, kPositionView, nullptr, "show the plot"},
-      {45 * s, kPositionView, Click(CPositionPage::IDC_FIXED), "take the current position"},
-      {45 * s + 10, kPositionView, Click(CPositionPage::IDC_POS), "centre the plot on it"},
-      {45 * s + 20, kPositionView, Click(CPositionPage::IDC_ZOOM_IN), "zoom in"},
-      {46 * s, kPositionView, Click(CPositionPage::IDC_SAVE), "start a position series"},
-      {59 * s, kPosition, nullptr, "watch the position"},
-      {62 * s, kStatus, nullptr, "watch the channels"},
+      {44 * s, Tab::kPositionView, nullptr, "show the plot"},
+      {45 * s, Tab::kPositionView, Click(CPositionPage::IDC_FIXED), "take the current position"},
+      {45 * s + 10, Tab::kPositionView, Click(CPositionPage::IDC_POS), "centre the plot on it"},
+      {45 * s + 20, Tab::kPositionView, Click(CPositionPage::IDC_ZOOM_IN), "zoom in"},
+      {46 * s, Tab::kPositionView, Click(CPositionPage::IDC_SAVE), "start a position series"},
+      {59 * s, Tab::kPosition, nullptr, "watch the position"},
+      {62 * s, Tab::kGpsStatus, nullptr, "watch the channels"},
   };
 }
 
 // When each page's picture is taken, once its page has settled.
 struct Picture {
   Millis at;
-  int tab;
+  Tab tab;
 };
 constexpr Picture kPictures[] = {
-    {17'000, kProtocol}, {25'000, kSbas},   {33'000, kLowPower}, {40'000, kAbout},
-    {43'500, kMessage},  {58'500, kPositionView}, {61'500, kPosition}, {64'500, kStatus},
+    {17'000, Tab::kProtocol},     {25'000, Tab::kSbas},     {33'000, Tab::kLowPower},
+    {40'000, Tab::kAbout},        {43'500, Tab::kMessage},  {58'500, Tab::kPositionView},
+    {61'500, Tab::kPosition},     {64'500, Tab::kGpsStatus},
 };
 constexpr Millis kEndAt = 65'000;
 
 void RunStep(const std::shared_ptr<ScreenshotRun>& run, const Step& step) {
   CPropertySheet* sheet = CPropertySheet::Current();
   if (!sheet) return;
-  if (sheet->GetActiveIndex() != step.tab) Show(step.tab);
-  CPropertyPage* page = Page(step.tab);
+  if (sheet->GetActiveIndex() != TabIndex(step.tab)) ShowTab(step.tab);
+  CPropertyPage* page = CurrentPage(step.tab);
   if (step.action && (!page || !step.action(*page))) run->errors.push_back(std::string("could not ") + step.what);
 }
 
-void TakePicture(const std::shared_ptr<ScreenshotRun>& run, int tab) {
+void TakePicture(const std::shared_ptr<ScreenshotRun>& run, Tab tab) {
   CPropertySheet* sheet = CPropertySheet::Current();
-  if (!sheet || !Page(tab) || sheet->GetActiveIndex() != tab || !sheet->GetWidget()) {
-    run->errors.push_back("page " + std::to_string(tab + 1) + " was not showing for its picture");
+  if (!sheet || !CurrentPage(tab) || sheet->GetActiveIndex() != TabIndex(tab) || !sheet->GetWidget()) {
+    run->errors.push_back("page " + std::to_string(TabIndex(tab) + 1) + " was not showing for its picture");
     return;
   }
-  const std::string caption = Page(tab)->GetCaption().ToUtf8();
-  const std::string path = (std::filesystem::path(run->folder) / TourFileName(tab, caption)).string();
+  const std::string caption = CurrentPage(tab)->GetCaption().ToUtf8();
+  const std::string path = (std::filesystem::path(run->folder) / TourFileName(TabIndex(tab), caption)).string();
   if (!sheet->GetWidget()->window()->grab().save(QString::fromStdString(path), "PNG")) {
     run->errors.push_back("cannot write " + path);
     return;
@@ -120,7 +103,7 @@ void TakePicture(const std::shared_ptr<ScreenshotRun>& run, int tab) {
 
 void EndTour(const std::shared_ptr<ScreenshotRun>& run) {
   std::sort(run->written.begin(), run->written.end());
-  if (CPropertyPage* status = Page(kStatus)) ClickControl(*status, CCnPage::IDC_CLOSE);
+  if (CCnPage* status = CurrentPage<Tab::kGpsStatus>()) ClickControl(*status, CCnPage::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });
@@ -146,7 +129,7 @@ std::shared_ptr<ScreenshotRun> ScheduleTour(const std::string& folder) {
   }
   for (const Picture& picture : kPictures) {
     platform::ScheduleInput(origin + picture.at, [run, tab = picture.tab] {
-      Show(tab);
+      ShowTab(tab);
       // The picture after the repaints of the tab change.
       platform::ScheduleInput(platform::Clock::Now() + 300, [run, tab] { TakePicture(run, tab); });
     });

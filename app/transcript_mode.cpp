@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
+#include "app/page_set.h"
 #include "app/simulated_user.h"
 #include "app/transcript_record.h"
 #include "link/gps_port.h"
-#include "pages/status/cn_page.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/property_sheet.h"
@@ -25,8 +25,6 @@ using platform::Millis;
 
 constexpr Millis kSecondMs = 1000;
 constexpr Millis kAfterEndMs = 5000;
-constexpr int kStatusTab = 0;
-constexpr int kPositionTab = 1;
 constexpr int kCom1Index = 0;
 // The user's steps: a look at the Position page late in the first second
 // (its refresh then ticks just before each whole second), back to GPS
@@ -89,15 +87,6 @@ void WriteUnfinishedSeconds() {
   for (const std::string& line : activeRun->unfinished) activeRun->sink(line);
 }
 
-CCnPage* StatusPage() {
-  CPropertySheet* sheet = CPropertySheet::Current();
-  return sheet ? dynamic_cast<CCnPage*>(sheet->GetPage(kStatusTab)) : nullptr;
-}
-
-void ShowTab(int index) {
-  if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->SetActivePage(index);
-}
-
 Millis SecondEnd(const TranscriptRun& run, long long second) { return run.origin + second * kSecondMs; }
 
 // The texts of the boxes that belong to the line of `second`: those shown
@@ -126,17 +115,17 @@ bool PastTheEnd(const TranscriptRun& run, Millis now) {
 
 void Finish() {
   activeRun.reset();
-  if (CCnPage* page = StatusPage()) ClickControl(*page, CCnPage::IDC_CLOSE);
+  if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });
 }
 
 void Sample(const std::shared_ptr<TranscriptRun>& run) {
-  CPropertySheet* sheet = CPropertySheet::Current();
-  CCnPage* page = StatusPage();
+  PageSet* pages = PageSet::Current();
+  CCnPage* page = CurrentPage<Tab::kGpsStatus>();
   const Millis now = platform::Clock::Now();
-  if (!sheet || !page || !page->GetSafeHwnd()) {  // the sheet is still being built
+  if (!CPropertySheet::Current() || !page || !page->GetSafeHwnd()) {  // the sheet is still being built
     platform::ScheduleInput(now + 1, [run] { Sample(run); });
     return;
   }
@@ -145,7 +134,7 @@ void Sample(const std::shared_ptr<TranscriptRun>& run) {
   if (run->openClickedAt >= 0 && now > run->openClickedAt && run->sessionOverAt < 0 && !page->IsRunning()) {
     run->sessionOverAt = now;
   }
-  run->sink(TranscriptRecord(run->nextSecond, *sheet, BoxTexts(*run, run->nextSecond)));
+  run->sink(TranscriptRecord(run->nextSecond, *pages, BoxTexts(*run, run->nextSecond)));
   const Millis written = SecondEnd(*run, run->nextSecond);
   std::erase_if(run->boxes, [written](const TranscriptRun::Box& box) { return box.at <= written; });
   run->unfinished.clear();
@@ -159,13 +148,13 @@ void Sample(const std::shared_ptr<TranscriptRun>& run) {
 
 int Answer(const std::shared_ptr<TranscriptRun>& run, const platform::MessageBoxCall& call) {
   run->boxes.push_back({call.at, call.text.ToUtf8()});
-  if (const CPropertySheet* sheet = CPropertySheet::Current()) {
+  if (PageSet* pages = CPropertySheet::Current() ? PageSet::Current() : nullptr) {
     // The box belongs to the line of the second it falls in; seconds whose
     // samples are due but have not run yet get what the pages show now.
     const long long boxSecond = std::max<long long>(run->nextSecond, (call.at - run->origin + kSecondMs - 1) / kSecondMs);
     run->unfinished.clear();
     for (long long second = run->nextSecond; second <= boxSecond; ++second) {
-      run->unfinished.push_back(TranscriptRecord(second, *sheet, BoxTexts(*run, second)));
+      run->unfinished.push_back(TranscriptRecord(second, *pages, BoxTexts(*run, second)));
     }
   }
   if ((call.type & MB_YESNO) != MB_YESNO) return IDOK;
@@ -208,16 +197,16 @@ std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink 
 
   const Millis origin = run->origin;
   platform::ScheduleInput(origin, [run] { Sample(run); });
-  platform::ScheduleInput(origin + kShowPositionAt, [] { ShowTab(kPositionTab); });
-  platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(kStatusTab); });
+  platform::ScheduleInput(origin + kShowPositionAt, [] { ShowTab(Tab::kPosition); });
+  platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(Tab::kGpsStatus); });
   platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {
-    if (CCnPage* page = StatusPage()) {
+    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) {
       PickItem(*page, CCnPage::IDC_COM_LIST, kCom1Index);
       PickItem(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
     }
   });
   platform::ScheduleInput(origin + kOpenAt, [run] {
-    if (CCnPage* page = StatusPage()) ClickControl(*page, CCnPage::IDC_OPEN);
+    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_OPEN);
     run->openClickedAt = platform::Clock::Now();
   });
 

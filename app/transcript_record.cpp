@@ -4,16 +4,11 @@
 #include <QImage>
 #include <cstdio>
 
-#include "pages/position/date_page.h"
-#include "pages/status/cn_page.h"
-#include "platform/property_sheet.h"
+#include "app/page_set.h"
 #include "reception/receiver_state.h"
 
 namespace app {
 namespace {
-
-constexpr int kStatusTab = 0;
-constexpr int kPositionTab = 1;
 
 std::string ControlText(CWnd* page, int id) {
   CWnd* control = page ? page->GetDlgItem(id) : nullptr;
@@ -118,11 +113,10 @@ std::string JsonString(std::string_view utf8) {
   return out + "\"";
 }
 
-std::string TranscriptRecord(long long second, const CPropertySheet& sheet, const std::vector<std::string>& messages) {
-  auto* status = sheet.GetPageCount() > kStatusTab ? dynamic_cast<CCnPage*>(sheet.GetPage(kStatusTab)) : nullptr;
-  CWnd* position = sheet.GetPageCount() > kPositionTab ? sheet.GetPage(kPositionTab) : nullptr;
-  std::string out = "{" + Field("t", std::to_string(second)) + ", " + Field("status", Status(status)) + ", " +
-                    Field("position", Position(position)) + ", " + Field("published", Published());
+std::string TranscriptRecord(long long second, PageSet& pages, const std::vector<std::string>& messages) {
+  std::string out = "{" + Field("t", std::to_string(second)) + ", " +
+                    Field("status", Status(&pages.Page<Tab::kGpsStatus>())) + ", " +
+                    Field("position", Position(&pages.Page<Tab::kPosition>())) + ", " + Field("published", Published());
   if (!messages.empty()) {
     std::string list = "[";
     for (const std::string& text : messages) list += (list.size() > 1 ? ", " : "") + JsonString(text);

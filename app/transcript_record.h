@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
-class CPropertySheet;
 class QImage;
 
 namespace app {
+
+class PageSet;
 
 struct BarReading {
   int width = 0;                // pixels of bar colour from the left edge
@@ -23,6 +24,6 @@ BarReading ReadSignalBar(const QImage* surface);
 std::string JsonString(std::string_view utf8);
 
 // {"t": ..., "status": {...}, "position": {...}, "published": {...}[, "messages": [...]]}
-std::string TranscriptRecord(long long second, const CPropertySheet& sheet, const std::vector<std::string>& messages);
+std::string TranscriptRecord(long long second, PageSet& pages, const std::vector<std::string>& messages);
 
 }  // namespace app

@@ -4,17 +4,16 @@
 // first frame, the CPU time per hour of session, and the peak memory.
 #include <sys/resource.h>
 
-#include <QApplication>
-
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/gps_view_app.h"
+#include "app/page_set.h"
 #include "app/simulated_user.h"
 #include "pages/status/cn_page.h"
+#include "platform/app_entry.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -31,8 +30,6 @@ double CpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-CPropertyPage* Page(int index) { return CPropertySheet::Current()->GetPage(index); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +39,6 @@ int main(int argc, char** argv) {
   }
   const auto launched = std::chrono::steady_clock::now();
   const platform::Millis window = platform::Millis(std::atof(argv[2]) * 1000);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   platform::MapPort(1, std::string(argv[1]));
   platform::SetDeviceRoot("/tmp/gpsview-live");
   platform::SetRegistryFile("/tmp/gpsview-live/registry.reg");
@@ -57,18 +53,18 @@ int main(int argc, char** argv) {
     firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
   });
   platform::ScheduleInput(100, [] {
-    app::PickItem(*Page(0), CCnPage::IDC_BAUD_LIST, 4);
-    app::ClickControl(*Page(0), CCnPage::IDC_OPEN);
+    CCnPage& status = *app::CurrentPage<app::Tab::kGpsStatus>();
+    app::PickItem(status, CCnPage::IDC_BAUD_LIST, 4);
+    app::ClickControl(status, CCnPage::IDC_OPEN);
   });
-  platform::ScheduleInput(4000, [] { CPropertySheet::Current()->SetActivePage(1); });
-  platform::ScheduleInput(6000, [] { CPropertySheet::Current()->SetActivePage(4); });
+  platform::ScheduleInput(4000, [] { app::ShowTab(app::Tab::kPosition); });
+  platform::ScheduleInput(6000, [] { app::ShowTab(app::Tab::kMessage); });
   platform::ScheduleInput(8000, [&] { cpuAtStart = CpuSeconds(); });
   platform::ScheduleInput(8000 + window, [&] {
     cpuAtEnd = CpuSeconds();
     CPropertySheet::Current()->EndSheet();
   });
-  QApplication qtApp(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
+  platform::StartHeadless(argc, argv, platform::HeadlessClock::kReal);
   theApp.InitInstance();
 
   rusage usage{};

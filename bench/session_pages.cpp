@@ -1,9 +1,7 @@
 #include "bench/session_pages.h"
 
-#include <QApplication>
-#include <clocale>
-
 #include "link/gps_port.h"
+#include "platform/app_entry.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -21,15 +19,10 @@ void Pump() {
 }  // namespace
 
 std::unique_ptr<SessionPages> MakeSession() {
-  static QApplication* app = nullptr;
-  if (!app) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "gpsview_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::Clock::UseVirtual(true);
+  static bool started = false;
+  if (!started) {
+    started = true;
+    platform::StartHeadless("gpsview_bench");
     platform::SetDeviceRoot("/tmp/gpsview-bench");
     platform::SetRegistryFile("/tmp/gpsview-bench/registry.reg");
     platform::SetMessageBoxResponder([](const platform::MessageBoxCall&) { return IDOK; });

@@ -1,12 +1,10 @@
 #include "fuzz/headless.h"
 
-#include <QApplication>
-#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/app_entry.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/registry.h"
@@ -14,16 +12,10 @@
 namespace fuzzing {
 
 void StartHeadless(platform::MessageBoxResponder answer) {
-  // Never destroyed: the pages and their widgets live until the process ends.
-  static QApplication* app = nullptr;
-  if (!app) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "gpsview_fuzz";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    platform::Clock::UseVirtual(true);
+  static bool started = false;
+  if (!started) {
+    started = true;
+    platform::StartHeadless("gpsview_fuzz");
     // Nothing a target does may touch the user's files.
     const std::string scratch = "/tmp/gpsview-fuzz";
     platform::SetDeviceRoot(scratch);

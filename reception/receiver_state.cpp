@@ -28,3 +28,18 @@ int g_fixSeen;
 int g_noFixGsaCount;
 int g_plotScale;
 int g_engineeringMode;
+
+void ResetReceiverStore() {
+  for (CString* text : {&g_lastRmc, &g_lastGsa, &g_versionReply, &g_dateReply, &g_sbasModeReply, &g_sbasPrnReply,
+                        &g_lowPowerReply, &g_onTimeReply, &g_lpIntervalReply, &g_fixText, &g_altitudeText,
+                        &g_messageLog, &g_utcDate, &g_utcTime}) {
+    text->Empty();
+  }
+  g_messageLines = 0;
+  g_latitude = 0;
+  g_longitude = 0;
+  g_fixSeen = 0;
+  g_noFixGsaCount = 0;
+  g_plotScale = kStartPlotScale;
+  g_engineeringMode = 0;
+}

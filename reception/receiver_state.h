@@ -33,3 +33,11 @@ extern int g_fixSeen;
 extern int g_noFixGsaCount;
 extern int g_plotScale;
 extern int g_engineeringMode;
+
+// The plot's zoom when the program starts, in pixels per packed unit.
+inline constexpr int kStartPlotScale = 262144;
+
+// Puts every value back as it stands when the application has just started
+// (strings empty, numbers 0, the plot scale kStartPlotScale), so that one
+// process can run session after session (tests).
+void ResetReceiverStore();

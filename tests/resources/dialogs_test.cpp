@@ -5,28 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "pages/position/date_page.h"
-#include "pages/position/position_page.h"
-#include "pages/settings/about_page.h"
-#include "pages/settings/cmd_page.h"
-#include "pages/settings/low_page.h"
-#include "pages/settings/mes_page.h"
-#include "pages/settings/nmea_page.h"
-#include "pages/status/cn_page.h"
+#include "app/page_set.h"
 #include "platform/dialog_template.h"
 #include "resources/resource.h"
 #include "tests/support/harness.h"
 
 namespace {
 
+using app::Tab;
 using testsupport::GpsViewTest;
 
-// Tab order of the sheet, with each page's template.
-constexpr UINT kTemplates[8] = {IDD_GPS_STATUS, IDD_POSITION, IDD_POSITION_VIEW, IDD_PROTOCOL,
-                                IDD_MESSAGE,    IDD_SBAS,     IDD_LOWPOWER,      IDD_ABOUT};
-
 TEST(DialogTemplateTest, EveryTemplateIsWellFormed) {
-  for (UINT id : kTemplates) {
+  app::PageSet pages;
+  for (CPropertyPage* page : pages.InTabOrder()) {
+    const UINT id = page->GetTemplateId();
     const DialogTemplate* dialog = LoadDialogTemplate(id);
     ASSERT_NE(dialog, nullptr) << id;
     EXPECT_EQ(dialog->id, id);
@@ -86,19 +78,6 @@ TEST(ProgramIconTest, DrawsAtAnySizeAndOnlyForItsId) {
 
 class ShownTemplateTest : public GpsViewTest {};
 
-// The real pages, in tab order.
-struct AllPages {
-  CCnPage cn;
-  CDatePage date;
-  CPositionPage position;
-  CNmeaPage nmea;
-  CMesPage mes;
-  CCmdPage cmd;
-  CLowPage low;
-  CAboutPage about;
-  std::vector<CPropertyPage*> InTabOrder() { return {&cn, &date, &position, &nmea, &mes, &cmd, &low, &about}; }
-};
-
 std::vector<std::wstring> ListItems(CWnd& page, int id) {
   std::vector<std::wstring> items;
   CWnd* control = page.GetDlgItem(id);
@@ -110,13 +89,13 @@ std::vector<std::wstring> ListItems(CWnd& page, int id) {
 }
 
 TEST_F(ShownTemplateTest, EveryControlIsCreatedAtItsPlace) {
-  AllPages all;
+  app::PageSet all;
   const auto pages = all.InTabOrder();
-  testsupport::SheetHarness harness(pages);
-  for (int tab = 0; tab < 8; ++tab) {
+  testsupport::SheetHarness harness({pages.begin(), pages.end()});
+  for (int tab = 0; tab < app::kTabCount; ++tab) {
     harness.Show(tab);
     CPropertyPage& page = *pages[tab];
-    for (const ControlTemplate& c : LoadDialogTemplate(kTemplates[tab])->controls) {
+    for (const ControlTemplate& c : LoadDialogTemplate(page.GetTemplateId())->controls) {
       if (c.id == -1) continue;
       SCOPED_TRACE(testing::Message() << "tab " << tab << " control " << c.id);
       CWnd* control = page.GetDlgItem(c.id);
@@ -170,10 +149,10 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
       {6, 1020, L"Apply", true, true},
       {7, 1072, L"     TOLM II VUZ Odav\nVersion 1.7.5(2004/04/01)", true, true},
   };
-  AllPages all;
+  app::PageSet all;
   const auto pages = all.InTabOrder();
-  testsupport::SheetHarness harness(pages);
-  for (int tab = 0; tab < 8; ++tab) {
+  testsupport::SheetHarness harness({pages.begin(), pages.end()});
+  for (int tab = 0; tab < app::kTabCount; ++tab) {
     harness.Show(tab);
     CPropertyPage& page = *pages[tab];
     for (const auto& l : lists) {
@@ -190,13 +169,14 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
     }
   }
   // Outside engineering mode the GPS Status page hides its engineering field.
-  EXPECT_FALSE(testsupport::IsVisible(all.cn, 1046));
+  EXPECT_FALSE(testsupport::IsVisible(all.Page<Tab::kGpsStatus>(), 1046));
   // The message view and the fields that only show are read-only.
-  for (auto [page, id] : {std::pair<CWnd*, int>{&all.mes, 1006}, {&all.date, 1048}, {&all.cmd, 1052},
-                          {&all.low, 1046}, {&all.nmea, 1006}, {&all.position, 1083}, {&all.cn, 1015}}) {
-    EXPECT_TRUE(testsupport::IsReadOnly(*page, id)) << id;
+  for (auto [tab, id] : {std::pair{Tab::kMessage, 1006}, {Tab::kPosition, 1048}, {Tab::kSbas, 1052},
+                         {Tab::kLowPower, 1046}, {Tab::kProtocol, 1006}, {Tab::kPositionView, 1083},
+                         {Tab::kGpsStatus, 1015}}) {
+    EXPECT_TRUE(testsupport::IsReadOnly(all.Page(tab), id)) << id;
   }
-  EXPECT_FALSE(testsupport::IsReadOnly(all.position, 1085));
+  EXPECT_FALSE(testsupport::IsReadOnly(all.Page<Tab::kPositionView>(), 1085));
 }
 
 }  // namespace

@@ -24,21 +24,6 @@ int UnexpectedBox(const platform::MessageBoxCall& call) {
   return (call.type & MB_YESNO) == MB_YESNO ? IDNO : IDOK;
 }
 
-void ResetReceiverStore() {
-  for (CString* text : {&g_lastRmc, &g_lastGsa, &g_versionReply, &g_dateReply, &g_sbasModeReply, &g_sbasPrnReply,
-                        &g_lowPowerReply, &g_onTimeReply, &g_lpIntervalReply, &g_fixText, &g_altitudeText,
-                        &g_messageLog, &g_utcDate, &g_utcTime}) {
-    text->Empty();
-  }
-  g_messageLines = 0;
-  g_latitude = 0;
-  g_longitude = 0;
-  g_fixSeen = 0;
-  g_noFixGsaCount = 0;
-  g_plotScale = 262144;
-  g_engineeringMode = 0;
-}
-
 QWidget* ControlWidget(CWnd& page, int id) {
   CWnd* control = page.GetDlgItem(id);
   QWidget* widget = control ? control->GetWidget() : nullptr;

@@ -17,7 +17,7 @@ namespace testsupport {
 
 // Each test starts at virtual time 0 with an empty queue, no timers, no
 // scheduled input, an empty port map, the receiver store at its start values
-// (g_plotScale 262144), and its own temporary folder as device root and
+// (ResetReceiverStore), and its own temporary folder as device root and
 // registry location.
 class GpsViewTest : public ::testing::Test {
  protected:

@@ -2,17 +2,11 @@
 // simulated receiver's port sources registered.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <clocale>
-
-#include "platform/clock.h"
+#include "platform/app_entry.h"
 #include "sim/sim_receiver.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  platform::Clock::UseVirtual(true);
+  platform::StartHeadless(argc, argv);
   sim::RegisterSerialSources();
   ::testing::InitGoogleTest(&argc, argv);
   // Death tests start a fresh copy of this program rather than fork one that

@@ -46,7 +46,7 @@ class PlotTest : public positiontest::PositionTest {
 };
 
 TEST_F(PlotTest, FirstPaintDrawsFrameHeaderCrossHairAndLabels) {
-  ShowPage(262144);
+  ShowPage(kStartPlotScale);
   const QImage& image = Image();
   EXPECT_GT(CountPixels(image, kRed, 0, 12), 0) << "header text";
   for (int labelTop : {2 * cy - 80, 2 * cy - 60, 2 * cy - 40, 2 * cy - 20})
@@ -82,7 +82,7 @@ TEST_F(PlotTest, ScaleSquaresFollowTheZoom) {
 TEST_F(PlotTest, FixedAndPosCentreTheTrailOnTheCurrentPosition) {
   g_latitude = -27.25;
   g_longitude = 153.5;
-  ShowPage(262144);
+  ShowPage(kStartPlotScale);
   RunFor(1000);
   EXPECT_EQ(CountPixels(Image(), kPoint0), 0) << "far from the reference 0, 0";
 
@@ -124,7 +124,7 @@ TEST_F(PlotTest, PointsWithinTenPixelsOfAnEdgeAreNotDrawn) {
 }
 
 TEST_F(PlotTest, ZoomStopsAtItsLimitsButStillPublishesTheScale) {
-  ShowPage(262144);
+  ShowPage(kStartPlotScale);
   for (int i = 0; i < 7; ++i) Click(page, CPositionPage::IDC_ZOOM_IN);
   Pump();
   EXPECT_EQ(g_plotScale, 1 << 24);
