@@ -1,3 +1,5 @@
+#include "link/checksums.h"
+
 #include "link/gps_port.h"
 
 namespace {
@@ -20,3 +22,5 @@ CString CGpsPort::Checksum(const CString& text) const {
 CString CGpsPort::RateChecksum(char messageDigit, char rateDigit) const {
   return TwoHexDigits(kRateTemplateXor ^ (unsigned char)messageDigit ^ (unsigned char)rateDigit);
 }
+
+CString WithChecksum(const CString& text) { return text + L"*" + g_gpsPort.Checksum(text); }

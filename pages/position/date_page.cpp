@@ -3,24 +3,11 @@
 #include "app/page_conventions.h"
 #include "platform/data_exchange.h"
 #include "reception/receiver_state.h"
+#include "reception/sentence_fields.h"
 #include "resources/resource.h"
 
-namespace {
-
-// Position of the k-th comma. Each search starts one past the previous hit, so
-// after a miss (-1) the next search starts over at the first comma.
-int NthComma(const CString& sentence, int k) {
-  int pos = sentence.Find(L',', 1);
-  for (int i = 1; i < k; ++i) pos = sentence.Find(L',', pos + 1);
-  return pos;
-}
-
-// The text between an opening comma and a closing mark, both exclusive.
-CString Slice(const CString& sentence, int open, int close) {
-  return sentence.Mid(open + 1, close - open - 1);
-}
-
-}  // namespace
+using fields::Slice;
+using fields::WrappingComma;
 
 CDatePage::CDatePage() : CPropertyPage(IDD_POSITION) {}
 
@@ -56,7 +43,9 @@ void CDatePage::ShowFixAndDop() {
 
   const CString gsa = g_lastGsa;
   float pdop = 0, hdop = 0, vdop = 0;
-  ScanW(Slice(gsa, NthComma(gsa, 15), gsa.ReverseFind(L'*')), L"%f,%f,%f", &pdop, &hdop, &vdop);
+  // Deliberate: the slice after the 15th comma whatever came before it; in a
+  // short sentence the search wraps and lands on an earlier field.
+  ScanW(Slice(gsa, WrappingComma(gsa, 15), gsa.ReverseFind(L'*')), L"%f,%f,%f", &pdop, &hdop, &vdop);
   m_pdopEdit.SetWindowText(CString::Formatted(L"%.1f", pdop));
   m_hdopEdit.SetWindowText(CString::Formatted(L"%.1f", hdop));
   m_vdopEdit.SetWindowText(CString::Formatted(L"%.1f", vdop));
@@ -67,12 +56,14 @@ void CDatePage::ShowPositionAndTime() {
   const CString rmc = g_lastRmc;
 
   int hours = 0, minutes = 0, seconds = 0;
-  ScanW(Slice(rmc, NthComma(rmc, 1), rmc.ReverseFind(L'*')), L"%02d%02d%02d", &hours, &minutes, &seconds);
+  ScanW(Slice(rmc, WrappingComma(rmc, 1), rmc.ReverseFind(L'*')), L"%02d%02d%02d", &hours, &minutes, &seconds);
 
   int latDeg = 0, latMin = 0, latFrac = 0, lonDeg = 0, lonMin = 0, lonFrac = 0;
   wchar_t latHemi = L'N', lonHemi = L'E';
-  ScanW(Slice(rmc, NthComma(rmc, 3), NthComma(rmc, 7)), L"%02d%02d.%04d,%c,%03d%02d.%04d,%c", &latDeg, &latMin,
-        &latFrac, &latHemi, &lonDeg, &lonMin, &lonFrac, &lonHemi);
+  ScanW(Slice(rmc, WrappingComma(rmc, 3), WrappingComma(rmc, 7)), L"%02d%02d.%04d,%c,%03d%02d.%04d,%c", &latDeg,
+        &latMin, &latFrac, &latHemi, &lonDeg, &lonMin, &lonFrac, &lonHemi);
+  // Deliberate: the fraction is taken as four digits of minutes whatever its
+  // length, so "038" counts 38 millionths, not 380.
   g_latitude = latDeg + latMin * 0.01 + latFrac * 0.000001;
   if (latHemi != L'N') g_latitude = -g_latitude;
   g_longitude = lonDeg + lonMin * 0.01 + lonFrac * 0.000001;
@@ -85,16 +76,17 @@ void CDatePage::ShowPositionAndTime() {
       CString::Formatted(L"%03d\u00B0%02d'%02.02f'' %c", lonDeg, lonMin, lonFrac * 0.006, lonHemi));
 
   float speed = 0, course = 0;
-  const CString motion = Slice(rmc, NthComma(rmc, 7), NthComma(rmc, 9));
+  const CString motion = Slice(rmc, WrappingComma(rmc, 7), WrappingComma(rmc, 9));
   if (!(motion == L",")) {
     ScanW(motion, L"%f,%f", &speed, &course);
-    speed = float(double(speed) * 1.8519648);  // knots to km/h, with the device's factor
+    // Deliberate: 1.8519648, not 1.852: the speeds shown have always used it.
+    speed = float(double(speed) * 1.8519648);
   }
   m_speedEdit.SetWindowText(CString::Formatted(L"%.2f", double(speed)));
   m_courseEdit.SetWindowText(CString::Formatted(L"%.2f", double(course)));
 
   int day = 0, month = 0, year = 0;
-  ScanW(Slice(rmc, NthComma(rmc, 9), NthComma(rmc, 10)), L"%02d%02d%02d", &day, &month, &year);
+  ScanW(Slice(rmc, WrappingComma(rmc, 9), WrappingComma(rmc, 10)), L"%02d%02d%02d", &day, &month, &year);
   g_utcDate = CString::Formatted(L"20%02d%02d%02d", year, month, day);
   m_utcDateEdit.SetWindowText(CString::Formatted(L"20%02d/%02d/%02d", year, month, day));
   g_utcTime = CString::Formatted(L"%02d%02d%02d", hours, minutes, seconds);

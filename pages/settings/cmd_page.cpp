@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/page_conventions.h"
+#include "link/checksums.h"
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "pages/settings/reply_words.h"
@@ -29,8 +30,6 @@ constexpr int kFirstPresetIndex = 2;
 
 constexpr UINT kLowestPrn = 120;
 constexpr UINT kHighestPrn = 138;
-
-CString WithChecksum(const CString& text) { return text + L"*" + g_gpsPort.Checksum(text); }
 
 CString SatelliteCommand(const CString& prn) { return WithChecksum(kSbasPrnPrefix + prn); }
 

@@ -1,6 +1,7 @@
 #include "pages/settings/low_page.h"
 
 #include "app/page_conventions.h"
+#include "link/checksums.h"
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "pages/settings/reply_words.h"
@@ -90,9 +91,8 @@ bool CLowPage::TricklePowerChoiceValid() const {
 }
 
 CString CLowPage::TricklePowerSentence() const {
-  const CString text = CString::Formatted(L"%s%d,%d", kTricklePowerPrefix, OnTimeMs(m_onTimeCombo.GetCurSel()),
-                                          IntervalMs(m_updateRateCombo.GetCurSel()));
-  return CString::Formatted(L"%s*%s", text.c_str(), g_gpsPort.Checksum(text).c_str());
+  return WithChecksum(CString::Formatted(L"%s%d,%d", kTricklePowerPrefix, OnTimeMs(m_onTimeCombo.GetCurSel()),
+                                         IntervalMs(m_updateRateCombo.GetCurSel())));
 }
 
 void CLowPage::OnApplyButton() {

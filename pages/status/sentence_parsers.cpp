@@ -1,44 +1,20 @@
 // GGA, GSA and GSV: fields are found by counting commas, field lists end at
-// the last "*", and tails are read with scanf rules, so an empty field stops
-// the scan and leaves later targets as they were.
+// the last "*" (reception/sentence_fields.h), and tails are read with scanf
+// rules, so an empty field stops the scan and leaves later targets as they were.
 #include "app/page_conventions.h"
 #include "pages/status/cn_page.h"
 #include "platform/clock.h"
 #include "reception/receiver_state.h"
+#include "reception/sentence_fields.h"
 
-namespace {
-
-// Position of the n-th comma after position `from` (-1: from the start), or -1.
-int FindComma(const CString& line, int n, int from = -1) {
-  int pos = from;
-  for (int i = 0; i < n; ++i) {
-    pos = line.Find(L',', pos + 1);
-    if (pos < 0) return -1;
-  }
-  return pos;
-}
-
-// The text after the comma at `comma` up to the last "*"; empty when the
-// comma is missing or the "*" is missing or comes first.
-CString TailAfter(const CString& line, int comma) {
-  const int star = line.ReverseFind(L'*');
-  if (comma < 0 || star <= comma) return CString();
-  return line.Mid(comma + 1, star - comma - 1);
-}
-
-CString TailAfterComma(const CString& line, int n) { return TailAfter(line, FindComma(line, n)); }
-
-}  // namespace
+using fields::CommaAfter;
+using fields::TailAfter;
+using fields::TailAfterComma;
 
 void CCnPage::ParseGga(CString line) {
-  const int qualityComma = FindComma(line, 6);
-  const bool differential = qualityComma >= 0 && qualityComma + 1 < line.GetLength() &&
-                            line[qualityComma + 1] == L'2';
-  m_dgpsSuffix = differential ? L"+DGPS" : L"";
-
-  const int altitudeComma = FindComma(line, 9);
-  const int unitComma = altitudeComma < 0 ? -1 : line.Find(L',', altitudeComma + 1);
-  g_altitudeText = unitComma < 0 ? CString() : line.Mid(altitudeComma + 1, unitComma - altitudeComma - 1);
+  // An empty quality field gives the comma after it: no suffix.
+  m_dgpsSuffix = fields::CharAfterComma(line, 6) == L'2' ? L"+DGPS" : L"";
+  g_altitudeText = fields::FieldAfterComma(line, 9);
 }
 
 void CCnPage::ParseGsa(CString line) {
@@ -84,11 +60,12 @@ void CCnPage::ParseGsv(CString line) {
   int inView = 0;
   ScanW(TailAfterComma(line, 1), L"%d,%d,%d", &sentenceCount, &sentence, &inView);
 
-  // Group k starts after comma 4 + 4k and fills row 4 (m - 1) + k. Groups
-  // whose row lies outside the twelve-row table are skipped; the row is
-  // computed wide so that no sentence number can overflow it.
+  // Group k starts after comma 4 + 4k and fills row 4 (m - 1) + k.
+  // Mended: groups whose row lies outside the twelve-row table (a fourth
+  // sentence, a sentence number below 1) are skipped rather than written past
+  // it; the row is computed wide so that no sentence number can overflow it.
   long long row = 4LL * (static_cast<long long>(sentence) - 1);
-  for (int comma = FindComma(line, 4); comma >= 0 && row < kSlots; comma = FindComma(line, 4, comma), ++row) {
+  for (int comma = CommaAfter(line, 4); comma >= 0 && row < kSlots; comma = CommaAfter(line, 4, comma), ++row) {
     if (row < 0) continue;
     const int r = static_cast<int>(row);
     int snr = static_cast<int>(m_satSnr[r]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "link/checksums.h"
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 
@@ -38,6 +39,19 @@ TEST(ChecksumTest, FixedSentencesCarryTheirOwnChecksum) {
     const int star = text.ReverseFind(L'*');
     ASSERT_GT(star, 0);
     EXPECT_EQ(g_gpsPort.Checksum(text.Left(star)), text.Mid(star + 1)) << text.ToUtf8();
+  }
+}
+
+TEST(WithChecksumTest, AppendsStarAndTheChecksumOfTheWholeText) {
+  const ChecksumCase cases[] = {
+      {L"$PSRF109,120", L"$PSRF109,120*30"},
+      {L"$PSRF107,0,1000,1000", L"$PSRF107,0,1000,1000*3D"},
+      {L"$PSRF107,0,200,1000", L"$PSRF107,0,200,1000*0E"},
+      {L"$", L"$*00"},
+      {L"", L"*00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithChecksum(c.text), CString(c.expected)) << "text: " << CString(c.text).ToUtf8();
   }
 }
 
