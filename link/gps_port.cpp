@@ -23,8 +23,8 @@ CGpsPort::~CGpsPort() {
 }
 
 BOOL CGpsPort::Open(const CString& portName, DWORD baudRate) {
-  // Opening over an open port would leak the handle and keep the device
-  // locked against every later open.
+  // Mended: opening over an open port closes it first; otherwise the handle
+  // would leak and keep the device locked against every later open.
   Close();
   m_portName = portName;
   m_baudRate = baudRate;
@@ -84,13 +84,16 @@ void CGpsPort::Close() {
 }
 
 BOOL CGpsPort::SendCommand(const CString& command) {
-  // The receiver expects CR, LF and a zero byte after the text, in one write.
+  // Deliberate: three bytes after the text, CR, LF and a zero byte, in one
+  // write; the receiver has always been sent the zero byte.
   std::string bytes = command.ToBytes();
   bytes += "\r\n";
   bytes.push_back('\0');
   DWORD written = 0;
   if (!WriteFile(m_hPort, bytes.data(), DWORD(bytes.size()), &written, nullptr)) return FALSE;
 
+  // Deliberate: every successful command empties the message log, so the
+  // Message page shows what came after it.
   Sleep(kCommandPauseMs);
   g_messageLog.Empty();
   g_messageLines = 0;

@@ -1,6 +1,7 @@
 // What gpsview says to the SiRF receiver and what it listens for, in one
-// place. Fixed sentences carry their checksum in the letter case the receiver
-// has always been sent; two queries differ only in that case and both stay.
+// place. Deliberate: fixed sentences carry their checksum in the letter case
+// the receiver has always been sent; two queries differ only in that case and
+// both stay.
 // Sentences go out framed by CGpsPort::SendCommand (text, CR, LF, zero byte).
 #pragma once
 #include <array>

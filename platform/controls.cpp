@@ -103,8 +103,8 @@ class SurfaceWidget : public QWidget {
   int m_border;
 };
 
-// Focus leaving an edit as the user moves it; a window losing activation
-// (a message box coming up) does not count, or validation would loop.
+// Focus leaving an edit as the user moves it. Mended: a window losing
+// activation (a message box coming up) does not count, or validation would loop.
 class FocusOutNotifier : public QObject {
  public:
   FocusOutNotifier(QObject* parent, HWND control) : QObject(parent), m_control(control) {}

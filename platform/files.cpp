@@ -82,7 +82,7 @@ BOOL CFile::Write(const void* buffer, UINT count) {
     const ssize_t w = ::write(m_fd, bytes + done, count - done);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      // A full disk must not leave half a line behind: cut back to where we began.
+      // Mended: a full disk must not leave half a line behind: cut back to where we began.
       if (done > 0 && before >= 0 && ::ftruncate(m_fd, before) == 0) ::lseek(m_fd, before, SEEK_SET);
       return FALSE;
     }

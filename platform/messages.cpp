@@ -131,7 +131,7 @@ bool KillWindowTimer(HWND hwnd, UINT_PTR id) {
                                      [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (killed == state.timers.end()) return false;
   state.timers.erase(killed, state.timers.end());
-  // A killed timer ticks no more, not even once from the queue.
+  // Mended: a killed timer ticks no more, not even once from the queue.
   std::erase_if(state.queue, [&](const MSG& m) { return m.hwnd == hwnd && m.message == WM_TIMER && m.wParam == id; });
   return true;
 }

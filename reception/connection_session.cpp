@@ -39,7 +39,7 @@ void CCnPage::OnCloseButton() {
 void CCnPage::OnExitButton() {
   m_running = 0;
   SavePortSettings();
-  std::exit(1);
+  std::exit(1);  // Deliberate: status 1, as every early end
 }
 
 void CCnPage::OnResetButton() {

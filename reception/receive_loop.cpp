@@ -65,6 +65,8 @@ void CCnPage::ReceiveLoop() {
 
     DWORD count = 0;
     if (!ReadFile(g_gpsPort.GetHandle(), buffer, kReadSize, &count, nullptr)) {
+      // Deliberate: the box texts are the ones users know, spelling and
+      // double blanks included.
       MessageBox(L"ReadFile cann't work", L"test", MB_OK);
       EndSession();
       return;
@@ -110,7 +112,7 @@ void CCnPage::ReceiveLoop() {
     const int scannedUpTo = pending.GetLength();
     pending += chunk;
     CutLines(pending, scannedUpTo);
-    // A stream that never sends a line feed would grow it without end.
+    // Mended: a stream that never sends a line feed would grow it without end.
     if (pending.GetLength() >= kPendingTextLimit) pending.Empty();
   }
 }
@@ -118,12 +120,15 @@ void CCnPage::ReceiveLoop() {
 void CCnPage::CutLines(CString& pending, int searchFrom) {
   // Text before searchFrom was scanned before and holds no line feed.
   for (int lineFeed = pending.Find(L'\n', searchFrom); lineFeed >= 0; lineFeed = pending.Find(L'\n')) {
-    // The character before the line feed (the carriage return) is dropped,
-    // whatever it is.
+    // Deliberate: the character before the line feed (the carriage return)
+    // is dropped whatever it is, so a line ended by a bare LF loses its last
+    // character; stored lines and the log have always been cut this way.
     const CString line = pending.Left(lineFeed - 1);
     ++g_messageLines;
     g_messageLog += L"\r\n";
     g_messageLog += line;
+    // Deliberate: past its bound the log is emptied whole, not trimmed, and
+    // the line count goes on.
     if (g_messageLog.GetLength() > kMessageLogLimit) g_messageLog.Empty();
     DispatchLine(line);
     pending = pending.Mid(lineFeed + 1);

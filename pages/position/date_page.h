@@ -23,7 +23,8 @@ class CDatePage : public CPropertyPage {
 
   CDatePage();
 
-  // Starts (or re-arms) the refresh timer; leaving the page does not stop it.
+  // Starts (or re-arms) the refresh timer. Deliberate: leaving the page does
+  // not stop it (no OnKillActive), because the page publishes for the others.
   BOOL OnSetActive() override;
 
  protected:

@@ -35,8 +35,8 @@ const wchar_t* LabelFormat(double scale) {
 
 }  // namespace
 
-// The scale is taken from g_plotScale here too, so a zoom before the first
-// paint starts from the current plot scale rather than from nothing.
+// Mended: the scale is taken from g_plotScale here too, so a zoom before the
+// first paint starts from the current plot scale rather than from nothing.
 CPlotWnd::CPlotWnd() : m_scale(g_plotScale) {
   for (int i = 0; i < kPointCount; ++i)
     m_points[i] = PlotPoint{0, 0, i < kTrailPoints ? kTrailColours[i] : kSeriesColour, 0};

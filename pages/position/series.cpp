@@ -35,8 +35,8 @@ void CPositionPage::StartSeries() {
   }
   m_finalEdit.SetWindowText(L"Init...");
   m_seriesCount = kFirstSeriesPoint;
-  // A refused Timer entry may have left its value in the member; the timer
-  // only ever runs at an interval the entry accepts.
+  // Mended: a refused Timer entry may have left its value in the member; the
+  // timer only ever runs at an interval the entry accepts.
   const int seconds = std::clamp(m_sampleSeconds, 1, 300);
   m_seriesTimerId = SetTimer(kSeriesTimerId, UINT(seconds) * 1000u);
 
@@ -45,8 +45,8 @@ void CPositionPage::StartSeries() {
   CreateDirectoryW(dateFolder, nullptr);
   const CString path = dateFolder + L"\\" + g_utcTime + L".log";
 
-  // A file of the same name (two starts in one second, or a switch while the
-  // time stands still) is continued, never emptied.
+  // Mended: a file of the same name (two starts in one second, or a switch
+  // while the time stands still) is continued, never emptied.
   m_log.Close();
   if (m_log.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite)) m_log.SeekToEnd();
 }
@@ -55,7 +55,7 @@ void CPositionPage::SeriesTick() {
   if (!m_log.IsOpen()) return;
   const CString line =
       CString::Formatted(L"%s,%s,%f,%f", g_utcDate.c_str(), g_utcTime.c_str(), g_longitude, g_latitude);
-  // A failed write (full disk) loses this sample only; the series goes on.
+  // Mended: a failed write (full disk) loses this sample only; the series goes on.
   m_log.Write(line.c_str(), UINT(line.GetLength()));
   if (m_log.GetLineCount() >= kLinesPerFile) {
     m_log.Close();

@@ -23,7 +23,7 @@ void CMesPage::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_LINE_LIMIT, m_lineLimit);
     return;
   }
-  // A refused limit is dropped at once, so the refresh never works with a
+  // Mended: a refused limit is dropped at once, so the refresh never works with a
   // value outside the range.
   int typed = m_lineLimit;
   DDX_Text(dx, IDC_LINE_LIMIT, typed);
@@ -54,6 +54,7 @@ BOOL CMesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMesPage::OnTimer(UINT_PTR id) {
+  // Deliberate: past the line limit the whole log goes, not the oldest lines.
   if (g_messageLines > static_cast<unsigned int>(m_lineLimit)) {
     g_messageLog.Empty();
     g_messageLines = 0;

@@ -81,7 +81,7 @@ void CNmeaPage::OnSetRate() {
   bool anyOn = false;
   for (int message = 0; message < kMessageCount; ++message) {
     int rate = RateList(message).GetCurSel();
-    // A list without a selection must not put a stray character into the sentence.
+    // Mended: a list without a selection must not put a stray character into the sentence.
     if (rate < 0 || rate > kHighestRate) rate = 0;
     rateDigits[message] = wchar_t(L'0' + rate);
     anyOn = anyOn || rate != 0;

@@ -1,6 +1,16 @@
 // The GPS Status page: port choice, the connection session buttons, the fix
 // and "View SV" fields and twelve channel slots (PRN, signal bar, SNR). The
 // reception loop runs inside its Open button handler.
+//
+// One class, several files, each with one job:
+//   pages/status/cn_page.cpp          controls, message map, dialog start,
+//                                     display reset, activation, repaint
+//   pages/status/sentence_parsers.cpp ParseGga, ParseGsa, ParseGsv
+//   pages/status/signal_bars.cpp      RedrawChannels and the bar drawing
+//   pages/status/port_settings.cpp    saved COM and Baud, the Bluetooth port
+//   reception/connection_session.cpp  Open, Close, Exit, Reset, FAC
+//   reception/receive_loop.cpp        ReceiveLoop: reads, NMEA checks, line cutting
+//   reception/sentence_dispatch.cpp   DispatchLine: each line to a parser or the store
 #pragma once
 #include "platform/gdi.h"
 #include "platform/property_sheet.h"
@@ -37,8 +47,8 @@ class CCnPage : public CPropertyPage {
   static constexpr COLORREF kBarUsed = 0x0000FF00;
   static constexpr COLORREF kBarNotUsed = 0x00FF0000;
 
-  // Pending received text without a line feed is dropped at this length;
-  // NMEA lines stay below 100 characters.
+  // Mended: pending received text without a line feed is dropped at this
+  // length instead of growing without end; NMEA lines stay below 100 characters.
   static constexpr int kPendingTextLimit = 65536;
   static constexpr int kMessageLogLimit = 10000;
 
@@ -48,7 +58,8 @@ class CCnPage : public CPropertyPage {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
-  // The sheet is closing: a running session ends as Close ends it.
+  // Mended: the sheet is closing: a running session ends as Close ends it,
+  // so the loop does not go on reading without a window.
   void OnReset() override;
 
   void ResetDisplay();

@@ -37,6 +37,8 @@ void CCnPage::SavePortSettings() {
   const BYTE baud = static_cast<BYTE>(m_baudList.GetCurSel());
   HKEY key = 0;
   if (!OpenSettingsKey(key)) return;
+  // Deliberate: one byte under the type REG_DWORD, as the settings have
+  // always been stored; reading takes the first byte of whatever is there.
   RegSetValueExW(key, kComValue, 0, REG_DWORD, &com, 1);
   RegSetValueExW(key, kBaudValue, 0, REG_DWORD, &baud, 1);
   RegCloseKey(key);

@@ -25,7 +25,7 @@ void CCnPage::ParseGsa(CString line) {
   ScanW(TailAfterComma(line, 1), L"%c,%d", &mode, &fixType);
   switch (fixType) {
     case 1:
-      if (g_fixSeen == 1) Sleep(100);
+      if (g_fixSeen == 1) Sleep(100);  // Deliberate: a lost fix pauses the loop briefly
       g_fixText = L"No" + m_dgpsSuffix;
       break;
     case 2:
@@ -73,6 +73,7 @@ void CCnPage::ParseGsv(CString line) {
     m_satSnr[r] = static_cast<unsigned>(snr);
   }
 
+  // Deliberate: on every GSV sentence, not only the last of its group.
   if (inView >= 0 && inView < kSlots) {
     for (int r = inView; r < kSlots; ++r) {
       m_satPrn[r] = 0;

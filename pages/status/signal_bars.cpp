@@ -9,7 +9,7 @@ namespace {
 LONG BarRightEdge(unsigned snr, LONG width) {
   if (snr <= 20) return 0;
   const float edge = ((static_cast<float>(snr) - 20.0f) * static_cast<float>(width)) * 0.033333335f;
-  // Drawing clips at the width anyway; clamping keeps the conversion defined.
+  // Mended: drawing clips at the width anyway; clamping keeps the conversion defined.
   if (edge >= static_cast<float>(width)) return width;
   return static_cast<LONG>(edge);
 }
