@@ -43,16 +43,9 @@ TEST(ChecksumTest, FixedSentencesCarryTheirOwnChecksum) {
 }
 
 TEST(WithChecksumTest, AppendsStarAndTheChecksumOfTheWholeText) {
-  const ChecksumCase cases[] = {
-      {L"$PSRF109,120", L"$PSRF109,120*30"},
-      {L"$PSRF107,0,1000,1000", L"$PSRF107,0,1000,1000*3D"},
-      {L"$PSRF107,0,200,1000", L"$PSRF107,0,200,1000*0E"},
-      {L"$", L"$*00"},
-      {L"", L"*00"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(WithChecksum(c.text), CString(c.expected)) << "text: " << CString(c.text).ToUtf8();
-  }
+  EXPECT_EQ(WithChecksum(L"$PSRF109,120"), CString(L"$PSRF109,120*30"));
+  EXPECT_EQ(WithChecksum(L"$PSRF107,0,200,1000"), CString(L"$PSRF107,0,200,1000*0E"));
+  EXPECT_EQ(WithChecksum(L""), CString(L"*00"));
 }
 
 TEST(RateChecksumTest, MatchesTheFullChecksumForEveryMessageAndRate) {

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,7 +78,21 @@ TEST(ProgramIconTest, DrawsAtAnySizeAndOnlyForItsId) {
   EXPECT_TRUE(LoadIconImage(IDI_GPSVIEW, 0).isNull());
 }
 
-class ShownTemplateTest : public GpsViewTest {};
+// The real pages in a headless sheet, each shown in turn as the user would;
+// the sheet stays up until the test ends.
+class ShownTemplateTest : public GpsViewTest {
+ protected:
+  void ForEachShownTab(const std::function<void(int tab, CPropertyPage& page)>& check) {
+    const auto pages = m_pages.InTabOrder();
+    m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>(pages.begin(), pages.end()));
+    for (int tab = 0; tab < app::kTabCount; ++tab) {
+      m_sheet->Show(tab);
+      check(tab, *pages[tab]);
+    }
+  }
+  app::PageSet m_pages;
+  std::unique_ptr<testsupport::SheetHarness> m_sheet;
+};
 
 std::vector<std::wstring> ListItems(CWnd& page, int id) {
   std::vector<std::wstring> items;
@@ -89,12 +105,7 @@ std::vector<std::wstring> ListItems(CWnd& page, int id) {
 }
 
 TEST_F(ShownTemplateTest, EveryControlIsCreatedAtItsPlace) {
-  app::PageSet all;
-  const auto pages = all.InTabOrder();
-  testsupport::SheetHarness harness({pages.begin(), pages.end()});
-  for (int tab = 0; tab < app::kTabCount; ++tab) {
-    harness.Show(tab);
-    CPropertyPage& page = *pages[tab];
+  ForEachShownTab([](int tab, CPropertyPage& page) {
     for (const ControlTemplate& c : LoadDialogTemplate(page.GetTemplateId())->controls) {
       if (c.id == -1) continue;
       SCOPED_TRACE(testing::Message() << "tab " << tab << " control " << c.id);
@@ -104,7 +115,7 @@ TEST_F(ShownTemplateTest, EveryControlIsCreatedAtItsPlace) {
       const QPoint place = control->GetWidget()->mapTo(page.GetWidget(), QPoint(0, 0));
       EXPECT_EQ(place, QPoint(platform::DialogUnitsToPixelsX(c.x), platform::DialogUnitsToPixelsY(c.y)));
     }
-  }
+  });
 }
 
 TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
@@ -149,12 +160,7 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
       {6, 1020, L"Apply", true, true},
       {7, 1072, L"     TOLM II VUZ Odav\nVersion 1.7.5(2004/04/01)", true, true},
   };
-  app::PageSet all;
-  const auto pages = all.InTabOrder();
-  testsupport::SheetHarness harness({pages.begin(), pages.end()});
-  for (int tab = 0; tab < app::kTabCount; ++tab) {
-    harness.Show(tab);
-    CPropertyPage& page = *pages[tab];
+  ForEachShownTab([&](int tab, CPropertyPage& page) {
     for (const auto& l : lists) {
       if (l.tab == tab) {
         EXPECT_EQ(ListItems(page, l.id), l.items) << "control " << l.id;
@@ -167,16 +173,16 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
       EXPECT_EQ(testsupport::IsEnabled(page, c.id), c.enabled);
       EXPECT_EQ(testsupport::IsVisible(page, c.id), c.visible);
     }
-  }
+  });
   // Outside engineering mode the GPS Status page hides its engineering field.
-  EXPECT_FALSE(testsupport::IsVisible(all.Page<Tab::kGpsStatus>(), 1046));
+  EXPECT_FALSE(testsupport::IsVisible(m_pages.Page<Tab::kGpsStatus>(), 1046));
   // The message view and the fields that only show are read-only.
   for (auto [tab, id] : {std::pair{Tab::kMessage, 1006}, {Tab::kPosition, 1048}, {Tab::kSbas, 1052},
                          {Tab::kLowPower, 1046}, {Tab::kProtocol, 1006}, {Tab::kPositionView, 1083},
                          {Tab::kGpsStatus, 1015}}) {
-    EXPECT_TRUE(testsupport::IsReadOnly(all.Page(tab), id)) << id;
+    EXPECT_TRUE(testsupport::IsReadOnly(m_pages.Page(tab), id)) << id;
   }
-  EXPECT_FALSE(testsupport::IsReadOnly(all.Page<Tab::kPositionView>(), 1085));
+  EXPECT_FALSE(testsupport::IsReadOnly(m_pages.Page<Tab::kPositionView>(), 1085));
 }
 
 }  // namespace
