@@ -20,8 +20,9 @@ class SerialDevice {
   // Reads up to n bytes honouring the time-outs (see ReadFile); returns the
   // count, or -1 when the device has failed (unplugged, closed by the peer).
   virtual int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) = 0;
-  // Writes all n bytes; false on failure.
-  virtual bool Write(const BYTE* data, int n) = 0;
+  // Writes all n bytes within the write time-outs (see WriteFile); false on
+  // failure or when they run out.
+  virtual bool Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) = 0;
 };
 
 // Makes a device for a source argument (the text after "scheme:"), or nullptr

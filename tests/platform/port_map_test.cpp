@@ -112,7 +112,7 @@ class LineDevice : public platform::SerialDevice {
     m_line.erase(0, std::size_t(count));
     return count;
   }
-  bool Write(const BYTE*, int) override { return true; }
+  bool Write(const BYTE*, int, const COMMTIMEOUTS&) override { return true; }
 
  private:
   std::string m_line;
