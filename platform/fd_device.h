@@ -30,6 +30,8 @@ class FdDevice : public SerialDevice {
   bool m_failed = false;
 };
 
+// "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.
+bool SplitTcpAddress(std::string_view text, std::string* host, std::string* port);
 std::unique_ptr<SerialDevice> OpenTcpDevice(std::string_view hostAndPort);
 
 }  // namespace platform

@@ -38,9 +38,13 @@ void MapPort(int comNumber, const std::string& source);
 // Maps COMn to a factory directly (tests hand in their own receiver instance).
 void MapPort(int comNumber, std::function<std::unique_ptr<SerialDevice>()> factory);
 void ClearPortMap();
-// Without an explicit map: detected serial devices, /dev/serial/by-id first,
-// take COM1, COM2, ... in a stable order.
+// Detected serial devices, /dev/serial/by-id first, take the COM numbers
+// still free, COM1, COM2, ... in a stable order.
 void MapDetectedPorts();
+// Why a source text cannot stand behind a COM port (a relative device path,
+// a TCP port outside 1..65535, an unknown scheme); empty when it can. Knows
+// the schemes registered so far.
+std::string SourceProblem(const std::string& source);
 struct PortMapEntry {
   int comNumber;
   std::string source;
