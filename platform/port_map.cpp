@@ -83,6 +83,7 @@ bool HasUart(const fs::path& root, const std::string& name) {
 
 // Device name groups in the order they take COM numbers: plugged-in
 // receivers first, then on-board UARTs under their usual Linux names.
+// Mended: all these on-board names are looked for, not ttyS alone.
 constexpr std::string_view kDeviceGroups[] = {
     "ttyUSB", "ttyACM", "rfcomm",
     "ttyAMA",  // ARM PL011 (Raspberry Pi)
@@ -195,6 +196,7 @@ void MapDetectedPorts() { MapDetectedPorts("/"); }
 std::string DescribeSource(const std::string& source) {
   if (source == kInProcessSource) return "in-process device";
   if (IsDevicePath(source)) {
+    // Mended: a path to nothing says so instead of passing for a serial device.
     if (!Exists(source)) return "does not exist";
     if (IsRfcomm(source)) return "Bluetooth serial (rfcomm)";
     if (StartsWith(ResolvedPath(source), "/dev/pts/")) return "pseudo-terminal";

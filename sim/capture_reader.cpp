@@ -92,6 +92,9 @@ void CaptureReader::SkipComments() {
 }
 
 void CaptureReader::DecideBinary() {
+  // Mended: the file is read as it plays, in flat memory whatever its size
+  // (read whole first, a recording took four times its size and an endless
+  // one all of the memory), so the choice rests on the first buffer.
   m_dataStart = m_consumed;
   while (m_end - m_begin < kLookAhead && Fill()) {
   }
