@@ -61,7 +61,7 @@ class ReplayDevice : public platform::SerialDevice {
  public:
   explicit ReplayDevice(const std::string& bytes) : m_bytes(bytes) {}
   bool Configure(const DCB&) override { return true; }
-  bool Write(const BYTE*, int) override { return true; }
+  bool Write(const BYTE*, int, const COMMTIMEOUTS&) override { return true; }
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS&) override {
     if (m_next >= m_bytes.size()) return -1;
     const std::size_t count = std::min(std::size_t(n), m_bytes.size() - m_next);

@@ -50,6 +50,10 @@ TEST_F(GpsviewBinaryTest, CommandLineAnswers) {
       {"--list-ports --port COM5=replay:/nowhere.log", 0, "COM5  replay:/nowhere.log"},
       {"--port COM12=sim", 2, "--port wants COMn=SOURCE"},
       {"--bogus", 2, "unknown option: --bogus"},
+      {"--port COM1=ttyUSB0", 2, "(did you mean /dev/ttyUSB0?)"},
+      {"--list-ports --port COM5=" GPSVIEW_BINARY_DIR "/ttyNone", 0, "COM5  " GPSVIEW_BINARY_DIR "/ttyNone  does not exist"},
+      {"--transcript " GPSVIEW_BINARY_DIR, 1, "gpsview: cannot read " GPSVIEW_BINARY_DIR ": Is a directory"},
+      {"--transcript " GPSVIEW_BINARY_DIR "/none.log", 1, "none.log: No such file or directory"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = RunGpsview(c.arguments);
