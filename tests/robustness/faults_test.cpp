@@ -2,7 +2,6 @@
 // silent, at the wrong rate or speaking binary, a port that cannot be opened,
 // a disk that fills up, a broken settings file, the program killed. Each time
 // the program goes on (or ends as it should) and nothing written is lost.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -15,6 +14,7 @@
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 #include "tests/robustness/session_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ using robustness::ReadFile;
 using testsupport::AnswerScript;
 using testsupport::At;
 using testsupport::Click;
+using testsupport::FileSizeLimit;
 using testsupport::IsEnabled;
 
 bool AllWhole(const std::vector<std::string>& lines) {
@@ -115,21 +116,6 @@ TEST_F(FaultTest, UnpluggedMidSeriesKeepsEveryLineAndTheSeriesGoesOn) {
   EXPECT_TRUE(AllWhole(lines));
 }
 
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    rlimit limited = m_saved;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
- private:
-  rlimit m_saved{};
-};
-
 TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheSeriesGoesOn) {
   UseReceiver({});
   StartSeriesAt(5000);
@@ -160,15 +146,17 @@ TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheSeriesGoesOn) {
   EXPECT_EQ(m_status.IsRunning(), 0);  // closed by the user, not by the fault
 }
 
-TEST_F(FaultTest, FullDeviceAsLogFileLosesSamplesButNotTheProgram) {
+TEST_F(FaultTest, LinkPlantedAsTheLogFileIsNotFollowedAndTheProgramGoesOn) {
   UseReceiver({});
+  const auto outside = std::filesystem::path(TempDir()) / "elsewhere.txt";
+  std::ofstream(outside) << "not a log\n";
   At(5000, [this] { m_sheet->Show(kPositionTab); });
-  At(8000, [this] {
+  At(8000, [&] {
     m_sheet->Show(kPositionViewTab);
-    // The series' file, named from the time it starts, is the full device.
+    // The series' file, named from the time it starts, points out of the log folder.
     const auto folder = LogRoot() / g_utcDate.ToUtf8();
     std::filesystem::create_directories(folder);
-    std::filesystem::create_symlink("/dev/full", folder / (g_utcTime.ToUtf8() + ".log"));
+    std::filesystem::create_symlink(outside, folder / (g_utcTime.ToUtf8() + ".log"));
     Click(m_positionView, CPositionPage::IDC_SAVE);
   });
   CString status;
@@ -179,7 +167,8 @@ TEST_F(FaultTest, FullDeviceAsLogFileLosesSamplesButNotTheProgram) {
   });
   CloseAt(31000);
   RunSession();
-  EXPECT_EQ(status.Find(L"POS "), 0) << status.ToUtf8();
+  EXPECT_EQ(ReadFile(outside), "not a log\n");
+  EXPECT_EQ(status, L"Init...") << "running without a file";
   EXPECT_GT(linesSeen, 0u);
 }
 
