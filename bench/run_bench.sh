@@ -31,6 +31,12 @@ print([b for b in d if b['name'].startswith('ReceptionThroughput') and b.get('ag
 p50=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
 c=[b for b in d if b['name'].startswith('ClickToHandler') and b.get('aggregate_name','')!='']+[b for b in d if b['name'].startswith('ClickToHandler')]
 print(c[0]['p50_ms'], c[0]['p99_ms'])")
+# Settings file load, microseconds per kB at the smallest and the largest file:
+# alike when loading is linear in the size (a quadratic load differs 128-fold).
+load=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
+m=[b for b in d if b.get('run_name','').startswith('SettingsFileLoad/') and b.get('aggregate_name')=='median']
+m.sort(key=lambda b: int(b['run_name'].split('/')[1]))
+print('%.0f/%.0f' % (1e9 / m[0]['bytes_per_second'], 1e9 / m[-1]['bytes_per_second']))")
 size=$(stat -c %s "$work/stream.nmea")
 ref_mbs=$(for _ in $(seq "$repeats"); do
   s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
@@ -93,6 +99,7 @@ printf '%-44s %14d %14d  %s\n' "peak memory, kB (gpsd+cgps)" "$ours_rss" "$ref_r
 printf '%-44s %14d %14s  %s\n' "peak memory of --transcript, 100 MB file, kB" "$transcript_kb" "-" "< 150000"
 read -r c50 c99 <<<"$p50"
 printf '%-44s %14s %14s  %s\n' "click to handler at 4800 baud, ms p50/p99" "$(printf '%.0f/%.0f' "$c50" "$c99")" "-" "-"
+printf '%-44s %14s %14s  %s\n' "settings file load, us per kB (6 kB/0.8 MB)" "$load" "-" "alike (linear)"
 echo
 python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" <<'PY'
 import sys
