@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -74,6 +75,35 @@ void SetMultiLineText(QPlainTextEdit* edit, const QString& shown) {
   edit->setTextCursor(QTextCursor(edit->document()));
   edit->horizontalScrollBar()->setValue(0);
   edit->verticalScrollBar()->setValue(0);
+}
+
+// Space a one-line edit keeps free inside its contents on either side.
+constexpr int kLineEditSideMargin = 2;
+// The narrowest a field's text is drawn, in percent of its normal width.
+constexpr int kNarrowestStretch = 50;
+
+bool TextFits(const QLineEdit* edit, const QFont& font) {
+  const QMargins margins = edit->textMargins();
+  const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * kLineEditSideMargin;
+  return QFontMetrics(font).horizontalAdvance(edit->text()) <= room;
+}
+
+// Mended: a read-only field shows its whole text. An edit scrolls a text wider
+// than itself to its end, so PRN 123 in a two-digit field read "23"; such a
+// text is drawn narrower instead, the field keeping its size. A text that
+// fits keeps the page's font.
+void FitReadOnlyText(QLineEdit* edit) {
+  const QFont pageFont = edit->parentWidget() ? edit->parentWidget()->font() : edit->font();
+  if (!edit->isReadOnly() || TextFits(edit, pageFont)) {
+    if (edit->testAttribute(Qt::WA_SetFont)) edit->setFont(QFont());  // the page's font again
+    return;
+  }
+  QFont narrow = pageFont;
+  for (int stretch = 95; stretch >= kNarrowestStretch; stretch -= 5) {
+    narrow.setStretch(stretch);
+    if (TextFits(edit, narrow)) break;
+  }
+  edit->setFont(narrow);
 }
 
 void Notify(HWND control, UINT code) {
@@ -298,6 +328,7 @@ void ApplyControlText(HWND hwnd, const CString& text) {
     case ControlKind::Edit:
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(ToQt(text));
+        FitReadOnlyText(edit);
       } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
         hwnd->programChange = true;
         SetMultiLineText(multi, MultiLineText(text));
