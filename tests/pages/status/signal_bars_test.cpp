@@ -1,4 +1,4 @@
-// Signal bars read back from the bar controls' pixels.
+// Signal bars read back from the bar controls' pixels, and the channel texts as painted.
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
