@@ -106,8 +106,12 @@ void FitReadOnlyText(QLineEdit* edit) {
   edit->setFont(narrow);
 }
 
+bool DisabledAt(HWND control, Millis when) {
+  return !control->enabled || (when >= control->disabledAt && when < control->enabledAgainAt);
+}
+
 void Notify(HWND control, UINT code) {
-  if (!IsLiveWindow(control)) return;
+  if (!IsLiveWindow(control) || DisabledAt(control, InputTime())) return;
   PostMessageW(control->parent, WM_COMMAND, MAKEWPARAM(UINT(control->id), code), LPARAM(control));
 }
 
@@ -308,6 +312,25 @@ HWND CreateControl(HWND dialog, const ControlTemplate& t) {
   hwnd->shown = !(t.style & CS_HIDDEN);
   widget->setVisible(hwnd->shown);
   return hwnd;
+}
+
+// Mended: input a user aimed at a control while it was disabled is dropped. A
+// sending handler blocks for seconds with its button disabled; a click made
+// meanwhile used to reach the button once it was enabled again, and the whole
+// send ran a second time. So: disabling drops the control's input still
+// queued; before it is enabled again Qt hands over the input it holds, which
+// the disabled widget refuses; and input scheduled for a moment when it was
+// disabled is refused however late it runs (Notify).
+void SetWindowEnabled(HWND hwnd, bool enable) {
+  if (enable && !hwnd->enabled) {
+    DeliverHeldInput();
+    hwnd->enabledAgainAt = Clock::Now();
+  } else if (!enable && hwnd->enabled) {
+    hwnd->disabledAt = Clock::Now();
+    ForgetQueuedInput(hwnd);
+  }
+  hwnd->enabled = enable;
+  if (hwnd->widget) hwnd->widget->setEnabled(enable);
 }
 
 void ApplyControlText(HWND hwnd, const CString& text) {
