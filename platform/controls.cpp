@@ -106,6 +106,27 @@ void FitReadOnlyText(QLineEdit* edit) {
   edit->setFont(narrow);
 }
 
+// Fits an edit's text when it is about to be painted: texts set many times
+// between two paints are measured once, and a text that stays is not again.
+class FitTextBeforePaint : public QObject {
+ public:
+  explicit FitTextBeforePaint(QLineEdit* edit) : QObject(edit) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* edit = static_cast<QLineEdit*>(watched);
+    if (edit->text() != m_fitted || edit->isReadOnly() != m_readOnly) {
+      FitReadOnlyText(edit);
+      m_fitted = edit->text();
+      m_readOnly = edit->isReadOnly();
+    }
+    return false;
+  }
+
+ private:
+  QString m_fitted;
+  bool m_readOnly = false;
+};
+
 bool DisabledAt(HWND control, Millis when) {
   return !control->enabled || (when >= control->disabledAt && when < control->enabledAgainAt);
 }
@@ -210,6 +231,7 @@ QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
     edit->setFrame(!(t.style & CS_NOBORDER));
     edit->setAlignment((t.style & CS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [hwnd] { Notify(hwnd, EN_CHANGE); });
+    edit->installEventFilter(new FitTextBeforePaint(edit));
     widget = edit;
   }
   widget->installEventFilter(new FocusOutNotifier(widget, hwnd));
@@ -351,7 +373,6 @@ void ApplyControlText(HWND hwnd, const CString& text) {
     case ControlKind::Edit:
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(ToQt(text));
-        FitReadOnlyText(edit);
       } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
         hwnd->programChange = true;
         SetMultiLineText(multi, MultiLineText(text));
