@@ -72,7 +72,8 @@ case "$cmd" in
     sanitized_suite_and_fuzzers
     ;;
   bench)
-    PACKAGES+=(gpsd gpsd-clients bc)  # the reference the figures are measured against
+    # The references the figures are measured against, and the X display of the desktop row.
+    PACKAGES+=(gpsd gpsd-clients bc xvfb xdotool)
     install_missing
     build build
     bench/run_bench.sh "$@"

@@ -1,5 +1,8 @@
 #include "bench/session_pages.h"
 
+#include <iterator>
+
+#include "app/simulated_user.h"
 #include "link/gps_port.h"
 #include "platform/app_entry.h"
 #include "platform/clock.h"
@@ -42,6 +45,13 @@ void ShowLivePages(SessionPages& pages) {
   pages.sheet.SetActivePage(1);
   Pump();
   pages.sheet.SetActivePage(3);
+  Pump();
+}
+
+void PickBaud(SessionPages& pages, std::uint32_t baud) {
+  for (int index = 0; index < int(std::size(kBaudRates)); ++index) {
+    if (kBaudRates[index] == baud) app::PickItem(pages.status, CCnPage::IDC_BAUD_LIST, index);
+  }
   Pump();
 }
 
