@@ -230,13 +230,24 @@ TEST_F(RegistryTest, OnlyARegularFileOfSaneSizeIsReadAndNothingElseIsReplaced) {
 }
 
 TEST_F(RegistryTest, UnreadableFileIsLeftAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root, whom permission bits do not stop from reading";
-  ExpectLeftAsItIs(
-      [](const fs::path& p) {
-        std::ofstream(p) << "Windows Registry Editor Version 5.00\n";
-        fs::permissions(p, fs::perms::none);
+  auto check = [this] {
+    ExpectLeftAsItIs(
+        [](const fs::path& p) {
+          std::ofstream(p) << "Windows Registry Editor Version 5.00\n";
+          fs::permissions(p, fs::perms::none);
+        },
+        "Permission denied");
+  };
+  if (geteuid() != 0) return check();
+  // Permission bits do not stop root: the check runs as the user nobody.
+  EXPECT_EXIT(
+      {
+        fs::permissions(TempDir(), fs::perms::all);
+        if (setgid(65534) != 0 || setuid(65534) != 0) std::exit(2);
+        check();
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
       },
-      "Permission denied");
+      testing::ExitedWithCode(0), "");
 }
 
 // A file exported as UTF-16 is read; as it cannot be written back in its own
