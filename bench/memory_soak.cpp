@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/session_pages.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 

@@ -2,14 +2,15 @@
 
 #include <iterator>
 
-#include "app/simulated_user.h"
 #include "link/gps_port.h"
-#include "platform/app_entry.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/messages.h"
-#include "platform/registry.h"
+#include "platform/system/clock.h"
+#include "platform/system/files.h"
+#include "platform/system/registry.h"
+#include "platform/windows/app_entry.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/messages.h"
+#include "platform/windows/simulated_user.h"
+#include "resources/dialogs.h"
 
 namespace bench {
 namespace {
@@ -26,6 +27,7 @@ std::unique_ptr<SessionPages> MakeSession() {
   if (!started) {
     started = true;
     platform::StartHeadless("gpsview_bench");
+    resources::RegisterWithPlatform();
     platform::SetDeviceRoot("/tmp/gpsview-bench");
     platform::SetRegistryFile("/tmp/gpsview-bench/registry.reg");
     platform::SetMessageBoxResponder([](const platform::MessageBoxCall&) { return IDOK; });
@@ -50,7 +52,7 @@ void ShowLivePages(SessionPages& pages) {
 
 void PickBaud(SessionPages& pages, std::uint32_t baud) {
   for (int index = 0; index < int(std::size(kBaudRates)); ++index) {
-    if (kBaudRates[index] == baud) app::PickItem(pages.status, CCnPage::IDC_BAUD_LIST, index);
+    if (kBaudRates[index] == baud) platform::PickAsUser(pages.status, CCnPage::IDC_BAUD_LIST, index);
   }
   Pump();
 }
