@@ -126,7 +126,7 @@ void Sample(const std::shared_ptr<TranscriptRun>& run) {
   CCnPage* page = CurrentPage<Tab::kGpsStatus>();
   const Millis now = platform::Clock::Now();
   if (!CPropertySheet::Current() || !page || !page->GetSafeHwnd()) {  // the sheet is still being built
-    platform::ScheduleInput(now + 1, [run] { Sample(run); });
+    platform::ScheduleCheck(now + 1, [run] { Sample(run); });
     return;
   }
   // A click is handled after the input of its moment, so the session's
@@ -149,7 +149,7 @@ void Sample(const std::shared_ptr<TranscriptRun>& run) {
     }
     if (SecondEnd(*run, run->nextSecond) > now) break;
   }
-  platform::ScheduleInput(SecondEnd(*run, run->nextSecond), [run] { Sample(run); });
+  platform::ScheduleCheck(SecondEnd(*run, run->nextSecond), [run] { Sample(run); });
 }
 
 int Answer(const std::shared_ptr<TranscriptRun>& run, const platform::MessageBoxCall& call) {
@@ -202,7 +202,7 @@ std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink 
   platform::SetMessageBoxResponder([run](const platform::MessageBoxCall& call) { return Answer(run, call); });
 
   const Millis origin = run->origin;
-  platform::ScheduleInput(origin, [run] { Sample(run); });
+  platform::ScheduleCheck(origin, [run] { Sample(run); });
   platform::ScheduleInput(origin + kShowPositionAt, [] { ShowTab(Tab::kPosition); });
   platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(Tab::kGpsStatus); });
   platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/system/clock.h"
+#include "platform/windows/messages.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,8 @@ int PollFor(int fd, short events, Millis timeoutMs, short* revents) {
 }  // namespace
 
 FdDevice::FdDevice(int fd, Kind kind) : m_fd(fd), m_kind(kind) {}
+
+void FdDevice::SetLineRate(DWORD baud) { m_byteMicros = baud > 0 ? 10'000'000 / baud : 0; }
 
 FdDevice::~FdDevice() {
   if (m_fd >= 0) ::close(m_fd);
@@ -80,26 +83,33 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
 
     if (Clock::IsVirtual()) {
       // Never wait for real in virtual time: what is buffered is the answer,
-      // and an empty line costs the whole time-out.
+      // and an empty line costs the whole time-out (or the time until the
+      // user acts, when input ends reads).
       if (got == 0) {
         if (HungUp()) return Fail();
-        Clock::Advance(total);
+        const Millis input = InputEndsReadAt();
+        Clock::Advance(input >= 0 && input < start + total ? input - start : total);
       }
       return got;
     }
 
     const Millis now = Clock::Now();
-    Millis wait = -1;
-    if (hasTotal) wait = start + total - now;
-    if (interval > 0 && got > 0) {
-      const Millis gapLeft = lastByte + interval - now;
-      wait = wait < 0 ? gapLeft : std::min(wait, gapLeft);
-    }
-    if ((hasTotal || (interval > 0 && got > 0)) && wait <= 0) return got;
+    Millis until = -1;  // when the read gives up (-1: never)
+    if (hasTotal) until = start + total;
+    if (interval > 0 && got > 0) until = until < 0 ? lastByte + interval : std::min(until, lastByte + interval);
+    if (until >= 0 && until <= now) return got;
 
-    short revents = 0;
-    if (PollFor(m_fd, POLLIN, wait, &revents) < 0) return Fail();
-    if ((revents & (POLLERR | POLLNVAL)) || ((revents & POLLHUP) && !(revents & POLLIN))) return Fail();
+    WaitEnd end;
+    if (got > 0 && m_byteMicros > 0) {
+      // Bytes are coming in: rather than wake for each few of them, come back
+      // when the rest can be here at the line's rate (or the gap has passed).
+      const Millis rest = now + Millis((n - got) * m_byteMicros / 1000) + 1;
+      end = WaitAlive(until < 0 ? rest : std::min(until, rest));
+    } else {
+      // A line that hung up is ready too: the next take finds out.
+      end = WaitAlive(until < 0 ? std::numeric_limits<Millis>::max() : until, m_fd, POLLIN);
+    }
+    if (end == WaitEnd::kInput) return got;
   }
 }
 
@@ -127,14 +137,10 @@ bool FdDevice::Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) {
         Clock::WaitUntil(deadline);
         return false;
       }
-      const Millis wait = hasTotal ? deadline - Clock::Now() : -1;
-      if (hasTotal && wait <= 0) return false;
-      short revents = 0;
-      if (PollFor(m_fd, POLLOUT, wait, &revents) <= 0) return false;
-      if (revents & (POLLERR | POLLHUP | POLLNVAL)) {
-        Fail();
+      if (hasTotal && deadline <= Clock::Now()) return false;
+      // A line that failed is ready too: the next write finds out.
+      if (WaitAlive(hasTotal ? deadline : std::numeric_limits<Millis>::max(), m_fd, POLLOUT) != WaitEnd::kReady)
         return false;
-      }
       continue;
     }
     Fail();

@@ -141,7 +141,11 @@ void Notify(HWND control, UINT code) {
 class SurfaceWidget : public QWidget {
  public:
   SurfaceWidget(QWidget* parent, const QImage* surface, int border)
-      : QWidget(parent), m_surface(surface), m_border(border) {}
+      : QWidget(parent), m_surface(surface), m_border(border) {
+    // It paints every pixel of itself, so Qt need not paint what lies below
+    // (a group box) each time a bar is drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -366,13 +370,34 @@ void ApplyControlText(HWND hwnd, const CString& text) {
     return;
   }
   switch (hwnd->kind) {
-    case ControlKind::Label: static_cast<QLabel*>(widget)->setText(LabelText(text)); break;
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::PushButton:
+    case ControlKind::RadioButton:
+    case ControlKind::Edit: ControlTextChanged(hwnd); break;
+    default: break;  // a list, icon or surface shows no text of its own
+  }
+}
+
+void ShowControlText(HWND hwnd) {
+  QWidget* widget = hwnd->widget;
+  if (!widget) return;
+  const CString& text = hwnd->text;
+  switch (hwnd->kind) {
+    case ControlKind::Label: {
+      auto* label = static_cast<QLabel*>(widget);
+      const QString shown = LabelText(text);
+      if (label->text() != shown) label->setText(shown);
+      break;
+    }
     case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
     case ControlKind::PushButton:
     case ControlKind::RadioButton: static_cast<QAbstractButton*>(widget)->setText(ToQt(text)); break;
     case ControlKind::Edit:
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(ToQt(text));
+        // An edit the user can change keeps the full reset (caret at the end, no undo).
+        const QString shown = ToQt(text);
+        if (!edit->isReadOnly() || edit->text() != shown) edit->setText(shown);
       } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
         hwnd->programChange = true;
         SetMultiLineText(multi, MultiLineText(text));
