@@ -31,8 +31,6 @@ int PollFor(int fd, short events, Millis timeoutMs, short* revents) {
 
 FdDevice::FdDevice(int fd, Kind kind) : m_fd(fd), m_kind(kind) {}
 
-void FdDevice::SetLineRate(DWORD baud) { m_byteMicros = baud > 0 ? 10'000'000 / baud : 0; }
-
 FdDevice::~FdDevice() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -94,20 +92,23 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
     }
 
     const Millis now = Clock::Now();
-    Millis until = -1;  // when the read gives up (-1: never)
-    if (hasTotal) until = start + total;
-    if (interval > 0 && got > 0) until = until < 0 ? lastByte + interval : std::min(until, lastByte + interval);
-    if (until >= 0 && until <= now) return got;
+    const Millis deadline = hasTotal ? start + total : std::numeric_limits<Millis>::max();
+    const Millis gapEnd = interval > 0 && got > 0 ? lastByte + interval : std::numeric_limits<Millis>::max();
+    if (deadline <= now) return got;
 
     WaitEnd end;
-    if (got > 0 && m_byteMicros > 0) {
+    if (r > 0 && gapEnd < deadline) {
       // Bytes are coming in: rather than wake for each few of them, come back
-      // when the rest can be here at the line's rate (or the gap has passed).
-      const Millis rest = now + Millis((n - got) * m_byteMicros / 1000) + 1;
-      end = WaitAlive(until < 0 ? rest : std::min(until, rest));
+      // when a gap would end the read. What came meanwhile shows there was
+      // none; nothing new means there was.
+      end = WaitAlive(std::min(deadline, gapEnd));
     } else {
-      // A line that hung up is ready too: the next take finds out.
-      end = WaitAlive(until < 0 ? std::numeric_limits<Millis>::max() : until, m_fd, POLLIN);
+      // Nothing came since the last look: wait for the line, until the gap
+      // or the whole time-out ends the read. A line that hung up is ready
+      // too: the next take finds out.
+      const Millis until = std::min(deadline, gapEnd);
+      if (until <= now) return got;
+      end = WaitAlive(until, m_fd, POLLIN);
     }
     if (end == WaitEnd::kInput) return got;
   }

@@ -18,9 +18,6 @@ class FdDevice : public SerialDevice {
 
  protected:
   int Fd() const { return m_fd; }
-  // The line's rate in bit/s (10 bits a byte), so that a read that has
-  // begun can wait for the rest of its bytes in one go.
-  void SetLineRate(DWORD baud);
 
  private:
   // Takes what is buffered now; -1 when the line is gone.
@@ -31,7 +28,6 @@ class FdDevice : public SerialDevice {
   int m_fd;
   Kind m_kind;
   bool m_failed = false;
-  long long m_byteMicros = 0;  // 0: unknown (a socket)
 };
 
 // "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.

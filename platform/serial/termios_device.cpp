@@ -71,7 +71,6 @@ class TermiosDevice : public FdDevice {
     if (::tcsetattr(Fd(), TCSANOW, &t) != 0) return false;
     SetModemLine(Fd(), TIOCM_DTR, dcb.fDtrControl != 0);
     SetModemLine(Fd(), TIOCM_RTS, dcb.fRtsControl != 0);
-    SetLineRate(dcb.BaudRate);
     return true;
   }
 

@@ -54,6 +54,8 @@ constexpr UINT kMinimumElapseMs = 10;
 constexpr auto kQtPollInterval = std::chrono::milliseconds(10);
 // Longest real-time wait before the loop looks again.
 constexpr Millis kLongestWaitMs = 1000;
+// Waits up to this long on the real clock need not keep Qt going.
+constexpr Millis kShortWaitMs = 25;
 // A wait outside the pump this long shows the busy pointer: shorter ones
 // (a 100 ms pause) would only make it flicker.
 constexpr auto kBusyAfter = std::chrono::milliseconds(200);
@@ -213,7 +215,15 @@ WaitEnd WaitAlive(Millis until, int fd, short events) {
     Clock::WaitUntil(until);
     return WaitEnd::kTime;
   }
-  if (!IsGuiThread()) return WaitPlain(until, fd, events);
+  // A short wait (the rest of a read's bytes, a gap in the stream) is over
+  // before anyone could see the window stall: Qt's loop would cost more.
+  const Millis input = InputEndsReadAt();
+  if (input >= 0 && input <= Clock::Now()) return WaitEnd::kInput;
+  const Millis end = input >= 0 ? std::min(until, input) : until;
+  if (!IsGuiThread() || end - Clock::Now() <= kShortWaitMs) {
+    const WaitEnd plain = WaitPlain(end, fd, events);
+    return plain == WaitEnd::kTime && end < until ? WaitEnd::kInput : plain;
+  }
 
   PresentShownToQt();
   const bool inputEnds = State().inputEndsReads;
