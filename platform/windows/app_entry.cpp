@@ -1,6 +1,7 @@
 #include "platform/windows/app_entry.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <clocale>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@ namespace {
 // formats and scans follow the C library's rules whatever the locale.
 void UseCNumbers() { std::setlocale(LC_NUMERIC, "C"); }
 
+// Qt's raster painter hands a tall fill (a scroll bar's length) to helper
+// threads of the global pool. On a window this small the hand-over costs
+// more than it saves, and waking four threads for each paint of the message
+// log was a fifth of the live session's cost: one helper is enough.
+void OneHelperThread() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
+
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
@@ -24,6 +31,7 @@ int RunApplication(int argc, char** argv) {
   std::optional<QApplication> qtApp;
   if (!QCoreApplication::instance()) qtApp.emplace(argc, argv);
   UseCNumbers();
+  OneHelperThread();
   CWinApp* app = CWinApp::Current();
   return app ? app->InitInstance() : 1;
 }
@@ -35,6 +43,7 @@ void StartHeadless(int& argc, char** argv, HeadlessClock clock) {
     new QApplication(argc, argv);
   }
   UseCNumbers();
+  OneHelperThread();
   Clock::UseVirtual(clock == HeadlessClock::kVirtual);
 }
 
