@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/gps_view_app.h"
+#include "app/gpx_export.h"
 #include "app/screenshot_mode.h"
 #include "app/tour_mode.h"
 #include "app/transcript_mode.h"
@@ -94,6 +96,11 @@ int main(int argc, char** argv) {
     std::fputs(app::kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("%s\n", app::kVersionText);
+    return 0;
+  }
+  if (options.gpx) return app::WriteGpx(options.gpxLogs, std::cout, std::cerr);
 
   // Mended: detection fills the COM numbers a partial --port map leaves free.
   for (const auto& [comNumber, source] : options.ports) platform::MapPort(comNumber, source);
