@@ -13,6 +13,7 @@
 #include "app/screenshot_mode.h"
 #include "app/tour_mode.h"
 #include "app/transcript_mode.h"
+#include "app/watch_mode.h"
 #include "platform/app_entry.h"
 #include "platform/files.h"
 #include "platform/property_sheet.h"
@@ -59,6 +60,14 @@ void WriteLine(const std::string& line) {
     exit(1);
   }
   exit(platform::RunApplication(argc, argv));
+}
+
+[[noreturn]] void RunWatch(const app::CommandLine& options, int& argc, char** argv) {
+  platform::StartHeadless(argc, argv, platform::HeadlessClock::kReal);
+  app::CatchWatchSignals();
+  const auto run = app::ScheduleWatch({options.watchSource, options.watchSeconds, options.baud}, WriteLine);
+  platform::RunApplication(argc, argv);
+  exit(app::WatchExitStatus(*run));
 }
 
 // The tour saves a position series: unless --root names a folder, it goes
@@ -120,6 +129,7 @@ int main(int argc, char** argv) {
 
   if (!options.transcriptCapture.empty()) RunTranscript(options, argc, argv);
   if (!options.tourDir.empty()) RunTour(options, argc, argv);
+  if (!options.watchSource.empty()) RunWatch(options, argc, argv);
   if (options.screenshotsDir.empty()) exit(platform::RunApplication(argc, argv));
 
   platform::StartHeadless(argc, argv);

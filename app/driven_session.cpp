@@ -1,0 +1,155 @@
+#include "app/driven_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/page_set.h"
+#include "app/simulated_user.h"
+#include "app/transcript_record.h"
+#include "platform/message_box.h"
+#include "platform/property_sheet.h"
+
+namespace app {
+namespace {
+
+using platform::Millis;
+
+constexpr Millis kSecondMs = 1000;
+constexpr int kCom1Index = 0;
+// The user's steps: a look at the Position page late in the first second
+// (its refresh then ticks just before each whole second), back to GPS
+// Status, the port and rate, and Open on the whole second, so a replay's
+// epochs begin with the seconds of the lines.
+constexpr Millis kShowPositionAt = 900;
+constexpr Millis kBackToStatusAt = 950;
+constexpr Millis kChoosePortAt = 960;
+constexpr Millis kOpenAt = 1000;
+
+struct DrivenRun {
+  TranscriptSink sink;
+  DrivenSessionPolicy policy;
+  Millis origin = 0;
+  struct Box {
+    Millis at;
+    std::string text;
+  };
+  std::vector<Box> boxes;  // shown since the last line
+  long long nextSecond = 0;
+  Millis openClickedAt = -1;
+  Millis sessionOverAt = -1;
+  // The seconds up to the latest message box, not yet written: the exit
+  // hook writes them if the program ends before their samples run.
+  std::vector<std::string> unfinished;
+};
+
+std::shared_ptr<DrivenRun> activeRun;
+
+void WriteUnfinishedSeconds() {
+  if (!activeRun) return;
+  for (const std::string& line : activeRun->unfinished) activeRun->sink(line);
+}
+
+Millis SecondEnd(const DrivenRun& run, long long second) { return run.origin + second * kSecondMs; }
+
+// The texts of the boxes that belong to the line of `second`: those shown
+// after the previous line's moment (or still unwritten) and up to its own.
+std::vector<std::string> BoxTexts(const DrivenRun& run, long long second) {
+  const Millis after = second > run.nextSecond ? SecondEnd(run, second - 1) : -1;
+  std::vector<std::string> texts;
+  for (const auto& box : run.boxes) {
+    if (box.at > after && box.at <= SecondEnd(run, second)) texts.push_back(box.text);
+  }
+  return texts;
+}
+
+void Finish() {
+  activeRun.reset();
+  if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_CLOSE);
+  platform::ScheduleInput(platform::Clock::Now() + 1, [] {
+    if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
+  });
+}
+
+void Sample(const std::shared_ptr<DrivenRun>& run) {
+  if (run != activeRun) return;  // the run was ended meanwhile
+  PageSet* pages = PageSet::Current();
+  CCnPage* page = CurrentPage<Tab::kGpsStatus>();
+  const Millis now = platform::Clock::Now();
+  if (!CPropertySheet::Current() || !page || !page->GetSafeHwnd()) {  // the sheet is still being built
+    platform::ScheduleInput(now + 1, [run] { Sample(run); });
+    return;
+  }
+  // A click is handled after the input of its moment, so the session's
+  // state speaks for the Open click only from a later moment on.
+  if (run->openClickedAt >= 0 && now > run->openClickedAt && run->sessionOverAt < 0 && !page->IsRunning()) {
+    run->sessionOverAt = now;
+  }
+  // Mended: the run ends only once every message box has its line, so the
+  // seconds that went by while the reception loop waited in a read without
+  // pumping are written up to the last box (the silent port's question).
+  for (;;) {
+    run->sink(TranscriptRecord(run->nextSecond, *pages, BoxTexts(*run, run->nextSecond)));
+    const Millis written = SecondEnd(*run, run->nextSecond);
+    std::erase_if(run->boxes, [written](const DrivenRun::Box& box) { return box.at <= written; });
+    run->unfinished.clear();
+    const long long second = run->nextSecond++;
+    if (run->boxes.empty() && run->policy.runIsOver(second, now, run->sessionOverAt)) {
+      Finish();
+      return;
+    }
+    if (SecondEnd(*run, run->nextSecond) > now) break;
+  }
+  platform::ScheduleInput(SecondEnd(*run, run->nextSecond), [run] { Sample(run); });
+}
+
+int Answer(const std::shared_ptr<DrivenRun>& run, const platform::MessageBoxCall& call) {
+  run->boxes.push_back({call.at, call.text.ToUtf8()});
+  if (PageSet* pages = CPropertySheet::Current() ? PageSet::Current() : nullptr) {
+    // The box belongs to the line of the second it falls in; seconds whose
+    // samples are due but have not run yet get what the pages show now.
+    const long long boxSecond = std::max<long long>(run->nextSecond, (call.at - run->origin + kSecondMs - 1) / kSecondMs);
+    run->unfinished.clear();
+    for (long long second = run->nextSecond; second <= boxSecond; ++second) {
+      run->unfinished.push_back(TranscriptRecord(second, *pages, BoxTexts(*run, second)));
+    }
+  }
+  if ((call.type & MB_YESNO) != MB_YESNO) return IDOK;
+  return run->policy.answer(call.at, run->sessionOverAt);
+}
+
+}  // namespace
+
+void ScheduleDrivenSession(int baudIndex, TranscriptSink sink, DrivenSessionPolicy policy) {
+  auto run = std::make_shared<DrivenRun>();
+  run->sink = std::move(sink);
+  run->policy = std::move(policy);
+  run->origin = platform::Clock::Now();
+  platform::SetMessageBoxResponder([run](const platform::MessageBoxCall& call) { return Answer(run, call); });
+
+  const Millis origin = run->origin;
+  platform::ScheduleInput(origin, [run] { Sample(run); });
+  platform::ScheduleInput(origin + kShowPositionAt, [] { ShowTab(Tab::kPosition); });
+  platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(Tab::kGpsStatus); });
+  platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {
+    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) {
+      PickItem(*page, CCnPage::IDC_COM_LIST, kCom1Index);
+      PickItem(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
+    }
+  });
+  platform::ScheduleInput(origin + kOpenAt, [run] {
+    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_OPEN);
+    run->openClickedAt = platform::Clock::Now();
+  });
+
+  static const bool exitHookRegistered = std::atexit(WriteUnfinishedSeconds) == 0;
+  (void)exitHookRegistered;
+  activeRun = run;
+}
+
+void EndDrivenSession() {
+  if (activeRun) Finish();
+}
+
+}  // namespace app
