@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/page_set.h"
-#include "app/simulated_user.h"
 #include "app/transcript_record.h"
-#include "platform/message_box.h"
-#include "platform/property_sheet.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/property_sheet.h"
+#include "platform/windows/simulated_user.h"
 
 namespace app {
 namespace {
@@ -66,7 +66,7 @@ std::vector<std::string> BoxTexts(const DrivenRun& run, long long second) {
 
 void Finish() {
   activeRun.reset();
-  if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_CLOSE);
+  if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*page, CCnPage::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });
@@ -134,12 +134,12 @@ void ScheduleDrivenSession(int baudIndex, TranscriptSink sink, DrivenSessionPoli
   platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(Tab::kGpsStatus); });
   platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {
     if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) {
-      PickItem(*page, CCnPage::IDC_COM_LIST, kCom1Index);
-      PickItem(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
+      platform::PickAsUser(*page, CCnPage::IDC_COM_LIST, kCom1Index);
+      platform::PickAsUser(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
     }
   });
   platform::ScheduleInput(origin + kOpenAt, [run] {
-    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_OPEN);
+    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*page, CCnPage::IDC_OPEN);
     run->openClickedAt = platform::Clock::Now();
   });
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace app {
 

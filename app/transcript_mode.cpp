@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "link/gps_port.h"
-#include "platform/message_box.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
+#include "platform/windows/message_box.h"
 #include "sim/capture_replay.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 #include <csignal>
 
 #include "app/transcript_mode.h"
-#include "platform/message_box.h"
-#include "platform/serial_device.h"
+#include "platform/windows/message_box.h"
+#include "platform/serial/serial_device.h"
 
 namespace app {
 namespace {

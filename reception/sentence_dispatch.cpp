@@ -1,7 +1,7 @@
 // Routes one received line by what it contains; the first match decides.
 #include "link/receiver_interface.h"
 #include "pages/status/cn_page.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 
 namespace {

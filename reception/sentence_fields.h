@@ -11,7 +11,7 @@
 // malformed sentences (a GSA with ten commas shows fields 4 to 6 as its
 // DOPs), so neither is brought into line with the other.
 #pragma once
-#include "platform/cstring.h"
+#include "platform/windows/cstring.h"
 
 namespace fields {
 

@@ -1,6 +1,6 @@
 #include "pages/position/position_page.h"
 
-#include "platform/data_exchange.h"
+#include "platform/windows/data_exchange.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 

@@ -12,8 +12,8 @@
 //   reception/receive_loop.cpp        ReceiveLoop: reads, NMEA checks, line cutting
 //   reception/sentence_dispatch.cpp   DispatchLine: each line to a parser or the store
 #pragma once
-#include "platform/gdi.h"
-#include "platform/property_sheet.h"
+#include "platform/windows/gdi.h"
+#include "platform/windows/property_sheet.h"
 
 class CCnPage : public CPropertyPage {
  public:

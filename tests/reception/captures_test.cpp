@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
 #include "sim/capture_reader.h"
 #include "sim/sim_receiver.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pages/position/date_page.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/position/position_fixture.h"
 
