@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/gps_view_app.h"
 #include "app/gpx_export.h"
+#include "app/port_recording.h"
 #include "app/screenshot_mode.h"
 #include "app/tour_mode.h"
 #include "app/transcript_mode.h"
@@ -44,6 +45,20 @@ bool UseRoot(const std::string& root) {
   }
   platform::SetDeviceRoot(root);
   platform::SetRegistryFile((std::filesystem::path(root) / kRegistryFileName).string());
+  return true;
+}
+
+// Every port opened from now on has its reads recorded into the file.
+bool Record(const std::string& path) {
+  std::string why;
+  auto recording = app::PortRecording::Create(path, &why);
+  if (!recording) {
+    std::fprintf(stderr, "gpsview: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return false;
+  }
+  platform::SetPortTap([recording](std::unique_ptr<platform::SerialDevice> device, const std::string& source) {
+    return recording->Wrap(std::move(device), source);
+  });
   return true;
 }
 
@@ -121,6 +136,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.root.empty() && !UseRoot(options.root)) return 1;
+  if (!options.recordFile.empty() && !Record(options.recordFile)) return 1;
   CPropertySheet::SetZoom(options.zoom);
 
   // The application object lives in the library; naming it here links it in.

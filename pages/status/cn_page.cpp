@@ -53,6 +53,7 @@ BOOL CCnPage::OnInitDialog() {
   g_engineeringMode = 0;
   LoadBaudSetting();
   LoadComSetting();
+  ShowPortSources();
   m_resetPending = 0;
   ResetDisplay();
   return TRUE;

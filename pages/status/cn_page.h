@@ -7,7 +7,8 @@
 //                                     display reset, activation, repaint
 //   pages/status/sentence_parsers.cpp ParseGga, ParseGsa, ParseGsv
 //   pages/status/signal_bars.cpp      RedrawChannels and the bar drawing
-//   pages/status/port_settings.cpp    saved COM and Baud, the Bluetooth port
+//   pages/status/port_settings.cpp    saved COM and Baud, the Bluetooth port,
+//                                     what stands behind each COM port
 //   reception/connection_session.cpp  Open, Close, Exit, Reset, FAC
 //   reception/receive_loop.cpp        ReceiveLoop: reads, NMEA checks, line cutting
 //   reception/sentence_dispatch.cpp   DispatchLine: each line to a parser or the store
@@ -89,6 +90,8 @@ class CCnPage : public CPropertyPage {
   // TRUE with the port number the Bluetooth stack assigned, FALSE if none.
   BOOL FindBluetoothPort(int& portNumber);
   void OnBtButton();
+  // Each COM list item's tip names what stands behind that port.
+  void ShowPortSources();
 
   // Read access for tests and the status display.
   const int* UsedPrns() const { return m_usedPrn; }

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,10 +97,14 @@ TEST_F(WatchTest, ASignalClosesThePortAndEndsWithItsNumber) {
 // The built program on the real clock: these take real seconds, so they are few.
 constexpr int kGenerousMs = 20000;
 
-TEST(WatchProgramTest, RunsForTheSecondsOnTheRealClock) {
-  testsupport::ChildProcess watch({GPSVIEW_BINARY_DIR "/gpsview", "--watch",
-                                   "replay:" + testsupport::RecordingPath("bu353s4.log"), "--seconds", "2"},
-                                  {"QT_QPA_PLATFORM=offscreen"});
+class WatchProgramTest : public testsupport::GpsViewTest {};
+
+TEST_F(WatchProgramTest, RunsForTheSecondsOnTheRealClockRecordingWhatItReads) {
+  const std::string recording = TempDir() + "/watched.log";
+  const std::string capture = testsupport::RecordingPath("bu353s4.log");
+  testsupport::ChildProcess watch(
+      {GPSVIEW_BINARY_DIR "/gpsview", "--watch", "replay:" + capture, "--seconds", "2", "--record", recording},
+      {"QT_QPA_PLATFORM=offscreen"});
   ASSERT_TRUE(watch.Started());
   for (int t = 0; t <= 2; ++t) {
     const auto line = watch.ReadLine(kGenerousMs);
@@ -107,9 +113,17 @@ TEST(WatchProgramTest, RunsForTheSecondsOnTheRealClock) {
   }
   EXPECT_FALSE(watch.ReadLine(kGenerousMs));
   EXPECT_EQ(watch.Wait(kGenerousMs), 0);
+
+  std::ifstream file(recording, std::ios::binary);
+  std::stringstream recorded;
+  recorded << file.rdbuf();
+  EXPECT_EQ(recorded.str().rfind("# Source: replay:" + capture + "\n# Baud: 4800\n# Date: ", 0), 0u)
+      << recorded.str().substr(0, 200);
+  EXPECT_NE(recorded.str().find("\n$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000*7D\r\n"),
+            std::string::npos);
 }
 
-TEST(WatchProgramTest, CtrlCEndsItWithStatus130) {
+TEST_F(WatchProgramTest, CtrlCEndsItWithStatus130) {
   testsupport::ChildProcess watch({GPSVIEW_BINARY_DIR "/gpsview", "--watch", "sim"}, {"QT_QPA_PLATFORM=offscreen"});
   ASSERT_TRUE(watch.Started());
   ASSERT_TRUE(watch.ReadLine(kGenerousMs));  // it runs

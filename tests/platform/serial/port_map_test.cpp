@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +92,44 @@ TEST_F(PortMapTest, ListSaysWhatEachSourceIs) {
     EXPECT_EQ(map[i].description, cases[i].second) << cases[i].first;
   }
   close(master);
+}
+
+// The kernel's /sys as it stands for a USB modem (ttyACM: the tty's device is
+// the USB interface), a USB serial converter (ttyUSB: one level more), a USB
+// device without a product name, and an on-board UART.
+TEST_F(PortMapTest, AUsbDeviceIsKnownByItsProductName) {
+  const fs::path sys = fs::path(TempDir()) / "sys";
+  const fs::path hub = sys / "devices/pci0000:00/usb1";
+  const struct {
+    const char* number;
+    fs::path tty;
+    const char* product;  // nullptr: the device has none
+    const char* shown;
+  } cases[] = {
+      {"166:0", hub / "1-1/1-1:1.0/tty/ttyACM0", "u-blox GNSS receiver\n", "u-blox GNSS receiver"},
+      {"188:0", hub / "1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0", "USB-Serial Controller\x1b \n", "USB-Serial Controller"},
+      {"166:1", hub / "1-3/1-3:1.0/tty/ttyACM1", nullptr, ""},
+      {"4:64", sys / "devices/platform/serial8250/tty/ttyS0", nullptr, ""},
+  };
+  fs::create_directories(sys / "dev/char");
+  std::ofstream(hub / "idVendor") << "1d6b\n";
+  std::ofstream(hub / "product") << "xHCI Host Controller\n";
+  for (const auto& c : cases) {
+    fs::create_directories(c.tty);
+    fs::create_directory_symlink(c.tty, sys / "dev/char" / c.number);
+    const fs::path device = c.tty.parent_path().parent_path();
+    fs::create_directory_symlink(device, c.tty / "device");
+    if (c.tty.string().find("usb1") == std::string::npos) continue;
+    const fs::path usbDevice = hub / fs::relative(c.tty, hub).begin()->string();
+    std::ofstream(usbDevice / "idVendor") << "1546\n";
+    if (c.product) std::ofstream(usbDevice / "product") << c.product;
+  }
+  for (const auto& c : cases) {
+    unsigned major = 0, minor = 0;
+    std::sscanf(c.number, "%u:%u", &major, &minor);
+    EXPECT_EQ(platform::UsbProductName(sys.string(), major, minor), c.shown) << c.number;
+  }
+  EXPECT_EQ(platform::UsbProductName(sys.string(), 188, 1), "") << "no such device";
 }
 
 TEST_F(PortMapTest, BluetoothPortIsTheComNumberOfAnRfcommDevice) {
