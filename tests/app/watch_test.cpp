@@ -119,7 +119,8 @@ TEST_F(WatchProgramTest, RunsForTheSecondsOnTheRealClockRecordingWhatItReads) {
   recorded << file.rdbuf();
   EXPECT_EQ(recorded.str().rfind("# Source: replay:" + capture + "\n# Baud: 4800\n# Date: ", 0), 0u)
       << recorded.str().substr(0, 200);
-  EXPECT_NE(recorded.str().find("\n$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000*7D\r\n"),
+  // The watch ends before the whole first epoch is read; what was read is there.
+  EXPECT_NE(recorded.str().find("Z\n# Recorded by: gpsview " GPSVIEW_VERSION "\n$GPGGA,030719.000,3747.0873,S,"),
             std::string::npos);
 }
 
