@@ -26,6 +26,8 @@ constexpr Millis kShowPositionAt = 900;
 constexpr Millis kBackToStatusAt = 950;
 constexpr Millis kChoosePortAt = 960;
 constexpr Millis kOpenAt = 1000;
+// How often an ending run looks whether the Open click has been answered.
+constexpr Millis kSettleLookMs = 10;
 
 struct DrivenRun {
   TranscriptSink sink;
@@ -38,7 +40,12 @@ struct DrivenRun {
   std::vector<Box> boxes;  // shown since the last line
   long long nextSecond = 0;
   Millis openClickedAt = -1;
+  // The Open click is answered once the session runs, or with a message box
+  // (the port does not open, or the session ends before a sample sees it run).
+  bool seenRunning = false;
+  bool boxSinceOpen = false;
   Millis sessionOverAt = -1;
+  bool finishing = false;  // no more lines, no Open
   // The seconds up to the latest message box, not yet written: the exit
   // hook writes them if the program ends before their samples run.
   std::vector<std::string> unfinished;
@@ -64,16 +71,30 @@ std::vector<std::string> BoxTexts(const DrivenRun& run, long long second) {
   return texts;
 }
 
-void Finish() {
-  activeRun.reset();
-  if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*page, CCnPage::IDC_CLOSE);
+// Clicked but not yet answered: the click waits in the queue, or its handler
+// is still resetting the display. Ending the sheet then would leave the
+// session that opens next running on with no sheet.
+bool OpenPending(DrivenRun& run, CCnPage& page) {
+  if (page.IsRunning()) run.seenRunning = true;
+  return run.openClickedAt >= 0 && !run.seenRunning && !run.boxSinceOpen;
+}
+
+// Closes the session and then the sheet, once no Open is pending.
+void Finish(const std::shared_ptr<DrivenRun>& run) {
+  CCnPage* page = CurrentPage<Tab::kGpsStatus>();
+  if (page && OpenPending(*run, *page)) {
+    platform::ScheduleInput(platform::Clock::Now() + kSettleLookMs, [run] { Finish(run); });
+    return;
+  }
+  if (activeRun == run) activeRun.reset();
+  if (page) platform::ClickAsUser(*page, CCnPage::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });
 }
 
 void Sample(const std::shared_ptr<DrivenRun>& run) {
-  if (run != activeRun) return;  // the run was ended meanwhile
+  if (run != activeRun || run->finishing) return;  // the run was ended meanwhile
   PageSet* pages = PageSet::Current();
   CCnPage* page = CurrentPage<Tab::kGpsStatus>();
   const Millis now = platform::Clock::Now();
@@ -81,9 +102,8 @@ void Sample(const std::shared_ptr<DrivenRun>& run) {
     platform::ScheduleInput(now + 1, [run] { Sample(run); });
     return;
   }
-  // A click is handled after the input of its moment, so the session's
-  // state speaks for the Open click only from a later moment on.
-  if (run->openClickedAt >= 0 && now > run->openClickedAt && run->sessionOverAt < 0 && !page->IsRunning()) {
+  // The session is over once the Open click was answered and it no longer runs.
+  if (run->sessionOverAt < 0 && !OpenPending(*run, *page) && run->openClickedAt >= 0 && !page->IsRunning()) {
     run->sessionOverAt = now;
   }
   // Mended: the run ends only once every message box has its line, so the
@@ -96,7 +116,8 @@ void Sample(const std::shared_ptr<DrivenRun>& run) {
     run->unfinished.clear();
     const long long second = run->nextSecond++;
     if (run->boxes.empty() && run->policy.runIsOver(second, now, run->sessionOverAt)) {
-      Finish();
+      run->finishing = true;
+      Finish(run);
       return;
     }
     if (SecondEnd(*run, run->nextSecond) > now) break;
@@ -106,6 +127,7 @@ void Sample(const std::shared_ptr<DrivenRun>& run) {
 
 int Answer(const std::shared_ptr<DrivenRun>& run, const platform::MessageBoxCall& call) {
   run->boxes.push_back({call.at, call.text.ToUtf8()});
+  if (run->openClickedAt >= 0) run->boxSinceOpen = true;
   if (PageSet* pages = CPropertySheet::Current() ? PageSet::Current() : nullptr) {
     // The box belongs to the line of the second it falls in; seconds whose
     // samples are due but have not run yet get what the pages show now.
@@ -139,8 +161,13 @@ void ScheduleDrivenSession(int baudIndex, TranscriptSink sink, DrivenSessionPoli
     }
   });
   platform::ScheduleInput(origin + kOpenAt, [run] {
-    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*page, CCnPage::IDC_OPEN);
-    run->openClickedAt = platform::Clock::Now();
+    // A slow start (the sheet built late) can end a short run before its
+    // Open is due; no session is opened after the end.
+    if (run != activeRun || run->finishing) return;
+    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) {
+      platform::ClickAsUser(*page, CCnPage::IDC_OPEN);
+      run->openClickedAt = platform::Clock::Now();
+    }
   });
 
   static const bool exitHookRegistered = std::atexit(WriteUnfinishedSeconds) == 0;
@@ -149,7 +176,10 @@ void ScheduleDrivenSession(int baudIndex, TranscriptSink sink, DrivenSessionPoli
 }
 
 void EndDrivenSession() {
-  if (activeRun) Finish();
+  if (activeRun && !activeRun->finishing) {
+    activeRun->finishing = true;
+    Finish(activeRun);
+  }
 }
 
 }  // namespace app
