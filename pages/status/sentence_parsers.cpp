@@ -1,6 +1,8 @@
 // GGA, GSA and GSV: fields are found by counting commas, field lists end at
 // the last "*" (reception/sentence_fields.h), and tails are read with scanf
 // rules, so an empty field stops the scan and leaves later targets as they were.
+// Every GSA and GSV also goes to m_sky; once the receiver speaks for more than
+// GPS, the page shows m_sky instead (sky_rows.cpp says why).
 #include <algorithm>
 
 #include "app/page_conventions.h"

@@ -152,9 +152,10 @@ TEST_F(ReceiveLoopTest, SentencesOfEveryKnownTalkerAreRoutedByTheirType) {
 TEST_F(ReceiveLoopTest, OtherTalkersAreReadFromTheirTagAcrossBinaryFramesAndZeroBytes) {
   // u-blox mixes UBX frames (zero bytes and commas in them) into its NMEA. Once the receiver has shown more than
   // GPS, zero bytes alone are left out and a sentence after a frame is stored from its "$".
+  static constexpr char kFrameThenRmc[] = "\xB5\x62\x01\x07\x00,\x02$GNRMC,2*00\r\n";
   m_line.Read(kSync)
       .Read("$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*0B\r\n")
-      .Read(std::string("\xB5\x62\x01\x07\x00,\x02$GNRMC,2*00\r\n", 22));
+      .Read(std::string(kFrameThenRmc, sizeof kFrameThenRmc - 1));
   RunSession();
   EXPECT_EQ(g_lastRmc, CString(L"$GNRMC,2*00"));
   EXPECT_EQ(g_messageLines, 3u);
