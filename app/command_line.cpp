@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "link/gps_port.h"
+#include "platform/serial_device.h"
 
 namespace app {
 
@@ -14,7 +15,7 @@ const char* const kUsage =
     "                      device path (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal),\n"
     "                      sim[:OPTIONS] (the built-in simulated receiver),\n"
     "                      replay:PATH (a recorded capture) or tcp:HOST:PORT.\n"
-    "                      Without --port, detected serial devices take COM1, COM2, ...\n"
+    "                      Detected serial devices take the COM numbers left free.\n"
     "  --list-ports        print which source stands behind each COM port, then quit\n"
     "  --root DIR          keep the settings and the position logs in DIR\n"
     "                      (default: the user's configuration and data folders)\n"
@@ -87,6 +88,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--port") {
       std::pair<int, std::string> mapping;
       if (!ParsePortMapping(value, mapping)) return fail("--port wants COMn=SOURCE with n from 1 to 9: " + value);
+      const std::string problem = platform::SourceProblem(mapping.second);
+      if (!problem.empty()) return fail("--port " + value + ": " + problem);
       result.ports.push_back(std::move(mapping));
     } else if (arg == "--root") {
       if (value.empty()) return fail("--root needs a folder");

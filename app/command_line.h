@@ -21,6 +21,7 @@ struct CommandLine {
   std::string error;                               // set when the arguments are not usable
 };
 
+// Port sources are checked against the source schemes registered so far.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const kUsage;

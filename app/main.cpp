@@ -84,6 +84,7 @@ std::string ScratchRoot() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sim::RegisterSerialSources();
   const app::CommandLine options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::fprintf(stderr, "gpsview: %s\n\n%s", options.error.c_str(), app::kUsage);
@@ -94,9 +95,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  sim::RegisterSerialSources();
-  if (options.ports.empty()) platform::MapDetectedPorts();
+  // Mended: detection fills the COM numbers a partial --port map leaves free.
   for (const auto& [comNumber, source] : options.ports) platform::MapPort(comNumber, source);
+  platform::MapDetectedPorts();
   if (options.listPorts) {
     ListPorts();
     return 0;

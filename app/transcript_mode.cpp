@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "app/page_set.h"
@@ -36,30 +34,32 @@ constexpr Millis kChoosePortAt = 960;
 constexpr Millis kOpenAt = 1000;
 
 struct ReplayProgress {
-  std::size_t totalBytes = 0;
-  std::size_t delivered = 0;
   Millis playedAt = -1;  // when the last byte of the capture was read
+  // The file opened to check it, kept for the first open of the port (a
+  // pipe can be read only once).
+  std::unique_ptr<sim::CaptureReader> firstReader;
 };
 
 // The capture replay, watched: the run has to know when all of it was read.
 class ObservedReplay final : public platform::SerialDevice {
  public:
-  ObservedReplay(std::unique_ptr<platform::SerialDevice> replay, std::shared_ptr<ReplayProgress> progress)
-      : m_replay(std::move(replay)), m_progress(std::move(progress)) {}
+  ObservedReplay(std::unique_ptr<sim::CaptureReplay> replay, std::shared_ptr<ReplayProgress> progress)
+      : m_replay(std::move(replay)), m_progress(std::move(progress)) {
+    m_progress->playedAt = m_replay->Played() ? platform::Clock::Now() : -1;
+  }
 
   bool Configure(const DCB& dcb) override { return m_replay->Configure(dcb); }
-  bool Write(const BYTE* data, int n) override { return m_replay->Write(data, n); }
+  bool Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) override {
+    return m_replay->Write(data, n, timeouts);
+  }
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override {
     const int count = m_replay->Read(buffer, n, timeouts);
-    if (count > 0) m_progress->delivered += std::size_t(count);
-    if (m_progress->playedAt < 0 && m_progress->delivered >= m_progress->totalBytes) {
-      m_progress->playedAt = platform::Clock::Now();
-    }
+    if (m_progress->playedAt < 0 && m_replay->Played()) m_progress->playedAt = platform::Clock::Now();
     return count;
   }
 
  private:
-  std::unique_ptr<platform::SerialDevice> m_replay;
+  std::unique_ptr<sim::CaptureReplay> m_replay;
   std::shared_ptr<ReplayProgress> m_progress;
 };
 
@@ -134,14 +134,20 @@ void Sample(const std::shared_ptr<TranscriptRun>& run) {
   if (run->openClickedAt >= 0 && now > run->openClickedAt && run->sessionOverAt < 0 && !page->IsRunning()) {
     run->sessionOverAt = now;
   }
-  run->sink(TranscriptRecord(run->nextSecond, *pages, BoxTexts(*run, run->nextSecond)));
-  const Millis written = SecondEnd(*run, run->nextSecond);
-  std::erase_if(run->boxes, [written](const TranscriptRun::Box& box) { return box.at <= written; });
-  run->unfinished.clear();
-  ++run->nextSecond;
-  if (PastTheEnd(*run, now)) {
-    Finish();
-    return;
+  // Mended: the run ends only once every message box has its line, so the
+  // seconds that went by while the reception loop waited in a read without
+  // pumping are written up to the last box (the silent port's question).
+  for (;;) {
+    run->sink(TranscriptRecord(run->nextSecond, *pages, BoxTexts(*run, run->nextSecond)));
+    const Millis written = SecondEnd(*run, run->nextSecond);
+    std::erase_if(run->boxes, [written](const TranscriptRun::Box& box) { return box.at <= written; });
+    run->unfinished.clear();
+    ++run->nextSecond;
+    if (PastTheEnd(*run, now) && run->boxes.empty()) {
+      Finish();
+      return;
+    }
+    if (SecondEnd(*run, run->nextSecond) > now) break;
   }
   platform::ScheduleInput(SecondEnd(*run, run->nextSecond), [run] { Sample(run); });
 }
@@ -175,23 +181,23 @@ int BaudIndex(unsigned baud) {
 std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink sink) {
   const int baudIndex = BaudIndex(options.baud);
   if (baudIndex < 0) return "the baud rate must be 4800, 9600, 19200, 38400 or 57600";
-  std::ifstream file(options.capture, std::ios::binary);
-  if (!file) return "cannot read " + options.capture;
-  std::ostringstream contents;
-  contents << file.rdbuf();
+  // Mended: a file that cannot be read (missing, a directory, no permission)
+  // is refused with the reason instead of playing as an empty recording.
+  std::string why;
+  auto reader = sim::CaptureReader::Open(options.capture, &why);
+  if (!reader) return "cannot read " + options.capture + ": " + why;
 
   auto run = std::make_shared<TranscriptRun>();
   run->sink = std::move(sink);
   run->origin = platform::Clock::Now();
   run->replay = std::make_shared<ReplayProgress>();
-  for (const std::string& epoch : sim::ParseCapture(contents.str()).epochs) run->replay->totalBytes += epoch.size();
+  run->replay->firstReader = std::move(reader);
 
   platform::MapPort(1, [path = options.capture, progress = run->replay]() -> std::unique_ptr<platform::SerialDevice> {
-    auto replay = sim::OpenCaptureReplay(path, {});
-    if (!replay) return nullptr;
-    progress->delivered = 0;
-    progress->playedAt = progress->totalBytes ? -1 : platform::Clock::Now();
-    return std::make_unique<ObservedReplay>(std::move(replay), progress);
+    auto reader = progress->firstReader ? std::move(progress->firstReader) : sim::CaptureReader::Open(path);
+    if (!reader) return nullptr;
+    return std::make_unique<ObservedReplay>(std::make_unique<sim::CaptureReplay>(std::move(reader), sim::ReplayOptions{}),
+                                            progress);
   });
   platform::SetMessageBoxResponder([run](const platform::MessageBoxCall& call) { return Answer(run, call); });
 

@@ -15,6 +15,7 @@
 
 #include "bench/session_pages.h"
 #include "platform/clock.h"
+#include "platform/registry_file.h"
 #include "sim/sim_receiver.h"
 
 namespace {
@@ -61,7 +62,7 @@ class ReplayDevice : public platform::SerialDevice {
  public:
   explicit ReplayDevice(const std::string& bytes) : m_bytes(bytes) {}
   bool Configure(const DCB&) override { return true; }
-  bool Write(const BYTE*, int) override { return true; }
+  bool Write(const BYTE*, int, const COMMTIMEOUTS&) override { return true; }
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS&) override {
     if (m_next >= m_bytes.size()) return -1;
     const std::size_t count = std::min(std::size_t(n), m_bytes.size() - m_next);
@@ -115,6 +116,17 @@ void ClickToHandler(benchmark::State& state) {
   state.counters["p99_ms"] = delays[delays.size() * 99 / 100];
 }
 BENCHMARK(ClickToHandler)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the settings file at start-up, N values in one key: the fitted
+// complexity shows it stays linear in the file's size.
+void SettingsFileLoad(benchmark::State& state) {
+  std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS\\Tolm_test]\r\n";
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += "\"Value" + std::to_string(i) + "\"=hex(4):03\r\n";
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ParseHive(text));
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(SettingsFileLoad)->RangeMultiplier(4)->Range(1 << 8, 1 << 15)->Complexity(benchmark::oN);
 
 }  // namespace
 

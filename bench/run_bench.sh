@@ -31,11 +31,37 @@ print([b for b in d if b['name'].startswith('ReceptionThroughput') and b.get('ag
 p50=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
 c=[b for b in d if b['name'].startswith('ClickToHandler') and b.get('aggregate_name','')!='']+[b for b in d if b['name'].startswith('ClickToHandler')]
 print(c[0]['p50_ms'], c[0]['p99_ms'])")
+# Settings file load, microseconds per kB at the smallest and the largest file:
+# alike when loading is linear in the size (a quadratic load differs 128-fold).
+load=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
+m=[b for b in d if b.get('run_name','').startswith('SettingsFileLoad/') and b.get('aggregate_name')=='median']
+m.sort(key=lambda b: int(b['run_name'].split('/')[1]))
+print('%.0f/%.0f' % (1e9 / m[0]['bytes_per_second'], 1e9 / m[-1]['bytes_per_second']))")
 size=$(stat -c %s "$work/stream.nmea")
 ref_mbs=$(for _ in $(seq "$repeats"); do
   s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
   echo "$size / ($e - $s) / 1000000" | bc -l
 done | median)
+
+echo "measuring the transcript's memory on a 100 MB recording ..." >&2
+# The lines of a real recording repeated to 100 MB (epochs follow each other
+# as the RMC/GGA time changes); peak RSS of the whole headless run.
+python3 - "$work/big.log" <<'PY'
+import sys
+lines = open("tests/recordings/haicom-305N.log", "rb").read().split(b"\n")
+body = b"".join(line + b"\n" for line in lines if line and not line.startswith(b"#"))
+with open(sys.argv[1], "wb") as out:
+    for _ in range(100_000_000 // len(body) + 1):
+        out.write(body)
+PY
+transcript_kb=$(python3 - "$build/gpsview" "$work/big.log" <<'PY'
+import resource, subprocess, sys
+subprocess.run([sys.argv[1], "--transcript", sys.argv[2], "--baud", "57600"], check=True,
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+PY
+)
+rm -f "$work/big.log"
 
 echo "measuring live cost and start-up (${live} s windows) ..." >&2
 pty=$(start_sim 1)
@@ -70,8 +96,10 @@ printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$
 # Ours is timed inside the process from main(); theirs from the launch of gpsd.
 printf '%-44s %14.0f %14d  %s\n' "start to first frame, ms (gpsd+cgps)" "$ours_start" "$ref_start" "-"
 printf '%-44s %14d %14d  %s\n' "peak memory, kB (gpsd+cgps)" "$ours_rss" "$ref_rss" "-"
+printf '%-44s %14d %14s  %s\n' "peak memory of --transcript, 100 MB file, kB" "$transcript_kb" "-" "< 150000"
 read -r c50 c99 <<<"$p50"
 printf '%-44s %14s %14s  %s\n' "click to handler at 4800 baud, ms p50/p99" "$(printf '%.0f/%.0f' "$c50" "$c99")" "-" "-"
+printf '%-44s %14s %14s  %s\n' "settings file load, us per kB (6 kB/0.8 MB)" "$load" "-" "alike (linear)"
 echo
 python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" <<'PY'
 import sys

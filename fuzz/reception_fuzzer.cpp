@@ -27,7 +27,7 @@ class FuzzDevice : public platform::SerialDevice {
  public:
   explicit FuzzDevice(std::shared_ptr<Line> line) : m_line(std::move(line)) {}
   bool Configure(const DCB&) override { return true; }
-  bool Write(const BYTE*, int) override {
+  bool Write(const BYTE*, int, const COMMTIMEOUTS&) override {
     m_line->bytes.insert(m_line->next, "$GPTXT,answer\r\n");
     return true;
   }

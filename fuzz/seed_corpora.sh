@@ -49,3 +49,5 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS\\Tolm_test]\r\n"
   seed registry saved-port
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\x]\r\n"a"="text"\r\n"b"=hex:01,02\r\n"c"=hex(7):41,00,00,00\r\n@=dword:1\r\n' |
   seed registry types
+printf 'Windows Registry Editor Version 5.00\r\n\r\n; a comment\r\n[HKEY_USERS\\Tolm_test] \r\n"COM"=dword:3\r\n"\xC0\x8A"=hex(4):01\r\n"l\\u{a}"=hex:01,\\\r\n  02\r\n[HKEY_CURRENT_USER\\x]\r\n"a"=-\r\n' |
+  seed registry not-understood

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t end = std::min(rest.find('\n'), rest.size());
     const std::string bytes = Framed(rest.substr(0, end), setup);
     rest.remove_prefix(std::min(end + 1, rest.size()));
-    device->Write(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()));
+    device->Write(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()), {});
     device->Read(buffer, int(sizeof buffer), timeouts);
     platform::Clock::Advance(300);
   }

@@ -31,6 +31,8 @@ std::vector<ScheduledInput>& Inputs() {
 }
 
 std::uint64_t g_inputOrder = 0;
+// The moment of the scheduled input now running, -1 when none runs.
+Millis g_runningInputTime = -1;
 
 }  // namespace
 
@@ -74,10 +76,15 @@ void RunDueInput() {
     });
     if (due == inputs.end() || due->when > Clock::Now()) return;
     auto action = std::move(due->action);
+    const Millis outer = g_runningInputTime;
+    g_runningInputTime = due->when;
     inputs.erase(due);
     action();
+    g_runningInputTime = outer;
   }
 }
+
+Millis InputTime() { return g_runningInputTime >= 0 ? g_runningInputTime : Clock::Now(); }
 
 Millis NextScheduledInput() {
   Millis next = -1;

@@ -30,6 +30,10 @@ class Clock {
 void ScheduleInput(Millis when, std::function<void()> action);
 // Runs every scheduled input that is due; called by the pump.
 void RunDueInput();
+// When the user input being handled was made: for scheduled input the moment
+// it was scheduled for (it runs late when a handler blocked meanwhile),
+// otherwise now.
+Millis InputTime();
 // Time of the earliest scheduled input, or -1.
 Millis NextScheduledInput();
 // Drops all scheduled input (tests).

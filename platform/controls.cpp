@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -76,8 +77,62 @@ void SetMultiLineText(QPlainTextEdit* edit, const QString& shown) {
   edit->verticalScrollBar()->setValue(0);
 }
 
+// Space a one-line edit keeps free inside its contents on either side.
+constexpr int kLineEditSideMargin = 2;
+// The narrowest a field's text is drawn, in percent of its normal width.
+constexpr int kNarrowestStretch = 50;
+
+bool TextFits(const QLineEdit* edit, const QFont& font) {
+  const QMargins margins = edit->textMargins();
+  const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * kLineEditSideMargin;
+  return QFontMetrics(font).horizontalAdvance(edit->text()) <= room;
+}
+
+// Mended: a read-only field shows its whole text. An edit scrolls a text wider
+// than itself to its end, so PRN 123 in a two-digit field read "23"; such a
+// text is drawn narrower instead, the field keeping its size. A text that
+// fits keeps the page's font.
+void FitReadOnlyText(QLineEdit* edit) {
+  const QFont pageFont = edit->parentWidget() ? edit->parentWidget()->font() : edit->font();
+  if (!edit->isReadOnly() || TextFits(edit, pageFont)) {
+    if (edit->testAttribute(Qt::WA_SetFont)) edit->setFont(QFont());  // the page's font again
+    return;
+  }
+  QFont narrow = pageFont;
+  for (int stretch = 95; stretch >= kNarrowestStretch; stretch -= 5) {
+    narrow.setStretch(stretch);
+    if (TextFits(edit, narrow)) break;
+  }
+  edit->setFont(narrow);
+}
+
+// Fits an edit's text when it is about to be painted: texts set many times
+// between two paints are measured once, and a text that stays is not again.
+class FitTextBeforePaint : public QObject {
+ public:
+  explicit FitTextBeforePaint(QLineEdit* edit) : QObject(edit) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* edit = static_cast<QLineEdit*>(watched);
+    if (edit->text() != m_fitted || edit->isReadOnly() != m_readOnly) {
+      FitReadOnlyText(edit);
+      m_fitted = edit->text();
+      m_readOnly = edit->isReadOnly();
+    }
+    return false;
+  }
+
+ private:
+  QString m_fitted;
+  bool m_readOnly = false;
+};
+
+bool DisabledAt(HWND control, Millis when) {
+  return !control->enabled || (when >= control->disabledAt && when < control->enabledAgainAt);
+}
+
 void Notify(HWND control, UINT code) {
-  if (!IsLiveWindow(control)) return;
+  if (!IsLiveWindow(control) || DisabledAt(control, InputTime())) return;
   PostMessageW(control->parent, WM_COMMAND, MAKEWPARAM(UINT(control->id), code), LPARAM(control));
 }
 
@@ -176,6 +231,7 @@ QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
     edit->setFrame(!(t.style & CS_NOBORDER));
     edit->setAlignment((t.style & CS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [hwnd] { Notify(hwnd, EN_CHANGE); });
+    edit->installEventFilter(new FitTextBeforePaint(edit));
     widget = edit;
   }
   widget->installEventFilter(new FocusOutNotifier(widget, hwnd));
@@ -278,6 +334,25 @@ HWND CreateControl(HWND dialog, const ControlTemplate& t) {
   hwnd->shown = !(t.style & CS_HIDDEN);
   widget->setVisible(hwnd->shown);
   return hwnd;
+}
+
+// Mended: input a user aimed at a control while it was disabled is dropped. A
+// sending handler blocks for seconds with its button disabled; a click made
+// meanwhile used to reach the button once it was enabled again, and the whole
+// send ran a second time. So: disabling drops the control's input still
+// queued; before it is enabled again Qt hands over the input it holds, which
+// the disabled widget refuses; and input scheduled for a moment when it was
+// disabled is refused however late it runs (Notify).
+void SetWindowEnabled(HWND hwnd, bool enable) {
+  if (enable && !hwnd->enabled) {
+    DeliverHeldInput();
+    hwnd->enabledAgainAt = Clock::Now();
+  } else if (!enable && hwnd->enabled) {
+    hwnd->disabledAt = Clock::Now();
+    ForgetQueuedInput(hwnd);
+  }
+  hwnd->enabled = enable;
+  if (hwnd->widget) hwnd->widget->setEnabled(enable);
 }
 
 void ApplyControlText(HWND hwnd, const CString& text) {

@@ -14,8 +14,6 @@ namespace platform {
 namespace {
 
 constexpr DWORD kReturnAtOnce = std::numeric_limits<DWORD>::max();
-// A writer that cannot get rid of its bytes for this long gives up.
-constexpr int kWriteStallMs = 2000;
 
 int PollFor(int fd, short events, Millis timeoutMs, short* revents) {
   pollfd p{fd, events, 0};
@@ -105,8 +103,14 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
   }
 }
 
-bool FdDevice::Write(const BYTE* data, int n) {
+bool FdDevice::Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) {
   if (m_failed) return false;
+  // Mended: a line that stops draining gives up after the port's write
+  // time-outs (constant + multiplier per byte), as reads do; without them
+  // the write waits until the bytes are out.
+  const bool hasTotal = timeouts.WriteTotalTimeoutConstant != 0 || timeouts.WriteTotalTimeoutMultiplier != 0;
+  const Millis deadline =
+      Clock::Now() + Millis(timeouts.WriteTotalTimeoutConstant) + Millis(timeouts.WriteTotalTimeoutMultiplier) * n;
   int done = 0;
   while (done < n) {
     const ssize_t w = m_kind == Kind::Socket
@@ -118,8 +122,15 @@ bool FdDevice::Write(const BYTE* data, int n) {
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (Clock::IsVirtual()) {
+        // Never wait for real in virtual time: a full line costs the whole time-out.
+        Clock::WaitUntil(deadline);
+        return false;
+      }
+      const Millis wait = hasTotal ? deadline - Clock::Now() : -1;
+      if (hasTotal && wait <= 0) return false;
       short revents = 0;
-      if (PollFor(m_fd, POLLOUT, kWriteStallMs, &revents) <= 0) return false;
+      if (PollFor(m_fd, POLLOUT, wait, &revents) <= 0) return false;
       if (revents & (POLLERR | POLLHUP | POLLNVAL)) {
         Fail();
         return false;

@@ -1,6 +1,6 @@
-// A serial line over a file descriptor (a tty or a socket): reads honour the
-// COMMTIMEOUTS rules with poll() on the real clock; on the virtual clock they
-// take what is buffered and never wait for real.
+// A serial line over a file descriptor (a tty or a socket): reads and writes
+// honour the COMMTIMEOUTS rules with poll() on the real clock; on the virtual
+// clock they take what is buffered (or what fits) and never wait for real.
 #pragma once
 #include "platform/serial_device.h"
 
@@ -14,7 +14,7 @@ class FdDevice : public SerialDevice {
   ~FdDevice() override;
 
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override;
-  bool Write(const BYTE* data, int n) override;
+  bool Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) override;
 
  protected:
   int Fd() const { return m_fd; }
@@ -30,6 +30,8 @@ class FdDevice : public SerialDevice {
   bool m_failed = false;
 };
 
+// "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.
+bool SplitTcpAddress(std::string_view text, std::string* host, std::string* port);
 std::unique_ptr<SerialDevice> OpenTcpDevice(std::string_view hostAndPort);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Files: the device root "\" maps to one folder; paths use backslashes as on
-// the device. Writes go straight to the operating system, unbuffered, so a
-// written line survives a crash of the program.
+// the device, and nothing below the root is reached through a symbolic link.
+// Writes go straight to the operating system, unbuffered, so a written line
+// survives a crash of the program; each goes to the end of the file whole, so
+// several programs writing one file never tear or overwrite each other's lines.
 #pragma once
 #include <string>
 
@@ -25,8 +27,10 @@ class CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
+  // Opens a regular file only. A file opened for writing is only ever appended to.
   virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr);
-  // Writes all bytes; returns FALSE (and changes nothing more) when the write failed.
+  // Appends all bytes in one write, under an exclusive advisory lock; returns
+  // FALSE, leaving the file as it was, when they could not all be written.
   virtual BOOL Write(const void* buffer, UINT count);
   virtual void Close();
   void SeekToEnd();

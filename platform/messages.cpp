@@ -48,12 +48,7 @@ bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
 }
 
 void LetQtDeliverInput() {
-  if (!QCoreApplication::instance()) return;
-  auto& state = State();
-  const auto now = std::chrono::steady_clock::now();
-  if (now - state.lastQtPoll < kQtPollInterval) return;
-  state.lastQtPoll = now;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (std::chrono::steady_clock::now() - State().lastQtPoll >= kQtPollInterval) DeliverHeldInput();
 }
 
 void PostDueTimers() {
@@ -134,6 +129,17 @@ bool KillWindowTimer(HWND hwnd, UINT_PTR id) {
   // Mended: a killed timer ticks no more, not even once from the queue.
   std::erase_if(state.queue, [&](const MSG& m) { return m.hwnd == hwnd && m.message == WM_TIMER && m.wParam == id; });
   return true;
+}
+
+void DeliverHeldInput() {
+  if (!QCoreApplication::instance()) return;
+  State().lastQtPoll = std::chrono::steady_clock::now();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ForgetQueuedInput(HWND control) {
+  // Controls post their notifications as WM_COMMAND naming themselves.
+  std::erase_if(State().queue, [&](const MSG& m) { return m.message == WM_COMMAND && m.lParam == LPARAM(control); });
 }
 
 void ForgetWindowMessages(HWND hwnd) {

@@ -74,11 +74,43 @@ std::vector<std::string> SortedEntries(const fs::path& folder) {
 }
 
 // An on-board ttyS node exists whether or not a UART is behind it; the
-// kernel reports type 0 for the empty ones.
+// serial core reports type 0 (PORT_UNKNOWN) for the empty ones.
 bool HasUart(const fs::path& root, const std::string& name) {
   std::ifstream typeFile(root / "sys/class/tty" / name / "type");
   int type = 0;
   return typeFile >> type && type != 0;
+}
+
+// Device name groups in the order they take COM numbers: plugged-in
+// receivers first, then on-board UARTs under their usual Linux names.
+// Mended: all these on-board names are looked for, not ttyS alone.
+constexpr std::string_view kDeviceGroups[] = {
+    "ttyUSB", "ttyACM", "rfcomm",
+    "ttyAMA",  // ARM PL011 (Raspberry Pi)
+    "ttyS",    // 8250/16550, only with a UART behind it
+    "ttymxc",  // NXP i.MX
+    "ttyTHS",  // NVIDIA Tegra
+    "ttySAC",  // Samsung
+    "ttyO",    // TI OMAP
+};
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Source texts that name a device path another way, with a suggestion.
+std::string RelativePathProblem(const std::string& source) {
+  std::string suggestion;
+  if (source.find('/') == std::string::npos) {
+    suggestion = "/dev/" + source;
+  } else if (StartsWith(source, "dev/")) {
+    suggestion = "/" + source;
+  } else {
+    std::error_code ignored;
+    suggestion = fs::absolute(source, ignored).string();
+  }
+  return "a device path starts with / (did you mean " + suggestion + "?)";
 }
 
 }  // namespace
@@ -128,7 +160,7 @@ std::vector<std::string> DetectSerialDevices(const std::string& root) {
     if (seen.insert(ResolvedPath(path)).second) found.push_back(path);
   }
 
-  for (const std::string_view prefix : {"ttyUSB", "ttyACM", "rfcomm", "ttyS"}) {
+  for (const std::string_view prefix : kDeviceGroups) {
     std::vector<std::pair<long, std::string>> group;
     for (const auto& name : SortedEntries(dev)) {
       const long number = DeviceNumber(name, prefix);
@@ -146,7 +178,13 @@ std::vector<std::string> DetectSerialDevices(const std::string& root) {
 }
 
 void MapDetectedPorts(const std::string& root) {
-  const auto devices = DetectSerialDevices(root);
+  // Mended: a device already mapped by hand does not get a second COM number.
+  std::set<std::string> mapped;
+  for (const auto& [com, mapping] : g_portMap.ports)
+    if (!mapping.factory && IsDevicePath(mapping.source)) mapped.insert(ResolvedPath(mapping.source));
+  std::vector<std::string> devices;
+  for (const auto& device : DetectSerialDevices(root))
+    if (!mapped.count(ResolvedPath(device))) devices.push_back(device);
   auto next = devices.begin();
   for (int com = 1; com <= kDetectedPorts && next != devices.end(); ++com) {
     if (!g_portMap.ports.count(com)) MapPort(com, *next++);
@@ -158,6 +196,8 @@ void MapDetectedPorts() { MapDetectedPorts("/"); }
 std::string DescribeSource(const std::string& source) {
   if (source == kInProcessSource) return "in-process device";
   if (IsDevicePath(source)) {
+    // Mended: a path to nothing says so instead of passing for a serial device.
+    if (!Exists(source)) return "does not exist";
     if (IsRfcomm(source)) return "Bluetooth serial (rfcomm)";
     if (StartsWith(ResolvedPath(source), "/dev/pts/")) return "pseudo-terminal";
     return "serial device";
@@ -167,6 +207,19 @@ std::string DescribeSource(const std::string& source) {
   if (scheme == "sim") return "simulated receiver";
   if (scheme == "replay") return "capture replay";
   return "unknown source";
+}
+
+std::string SourceProblem(const std::string& source) {
+  if (IsDevicePath(source)) return {};
+  if (StartsWith(source, kTcpPrefix)) {
+    std::string host, port;
+    if (SplitTcpAddress(std::string_view(source).substr(4), &host, &port)) return {};
+    return "tcp: wants HOST:PORT with PORT from 1 to 65535";
+  }
+  if (g_portMap.schemes.count(SchemeOf(source))) return {};
+  if (source.find(':') != std::string::npos) return "unknown source (a device path, sim, replay:PATH or tcp:HOST:PORT)";
+  // Mended: a relative device path would be opened from the current folder.
+  return RelativePathProblem(source);
 }
 
 std::vector<PortMapEntry> ListPortMap() {

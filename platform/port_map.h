@@ -15,9 +15,11 @@ std::unique_ptr<SerialDevice> OpenMappedPort(int comNumber);
 
 // Serial devices that exist below `root` ("/" on a running system), in the
 // order they take COM numbers: /dev/serial/by-id first, then ttyUSB, ttyACM,
-// rfcomm and the ttyS ports with a UART behind them, each group by number.
+// rfcomm, then the on-board UARTs ttyAMA, ttyS (those with a UART behind
+// them), ttymxc, ttyTHS, ttySAC and ttyO, each group by number.
 std::vector<std::string> DetectSerialDevices(const std::string& root);
-// MapDetectedPorts with another root; free numbers COM1..COM9 are taken in order.
+// MapDetectedPorts with another root; free numbers COM1..COM9 are taken in
+// order by the devices not mapped already.
 void MapDetectedPorts(const std::string& root);
 
 // What a source text names, as --list-ports shows it.

@@ -105,8 +105,14 @@ void CPropertySheet::ShowSheetWindow() {
   for (CPropertyPage* page : m_pages) AddTab(page);
 
   // The user's tab change waits in the queue like any other input.
-  QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
-                   [hwnd](int index) { PostMessageW(hwnd, WM_SHEET_SELECT_TAB, WPARAM(index), 0); });
+  // Mended: the strip goes back to the current page at once (before anything
+  // is painted) and changes only when the sheet has left that page, so a page
+  // that refuses to be left shows its message over itself, not over the tab
+  // the user clicked.
+  QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [this, hwnd](int index) {
+    ShowActiveTab();
+    PostMessageW(hwnd, WM_SHEET_SELECT_TAB, WPARAM(index), 0);
+  });
 
   int pageHeight = 0;
   for (CPropertyPage* page : m_pages) {

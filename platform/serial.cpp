@@ -118,7 +118,8 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD count, DWORD* bytesWritt
   if (bytesWritten) *bytesWritten = 0;
   OpenPort* port = g_portHandles.Find(handle);
   if (!port || (!buffer && count > 0)) return FALSE;
-  if (count > 0 && !port->device->Write(static_cast<const BYTE*>(buffer), int(std::min<DWORD>(count, 0x7FFFFFFF))))
+  if (count > 0 && !port->device->Write(static_cast<const BYTE*>(buffer), int(std::min<DWORD>(count, 0x7FFFFFFF)),
+                                      port->timeouts))
     return FALSE;
   if (bytesWritten) *bytesWritten = count;
   return TRUE;

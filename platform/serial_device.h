@@ -20,8 +20,9 @@ class SerialDevice {
   // Reads up to n bytes honouring the time-outs (see ReadFile); returns the
   // count, or -1 when the device has failed (unplugged, closed by the peer).
   virtual int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) = 0;
-  // Writes all n bytes; false on failure.
-  virtual bool Write(const BYTE* data, int n) = 0;
+  // Writes all n bytes within the write time-outs (see WriteFile); false on
+  // failure or when they run out.
+  virtual bool Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) = 0;
 };
 
 // Makes a device for a source argument (the text after "scheme:"), or nullptr
@@ -37,9 +38,13 @@ void MapPort(int comNumber, const std::string& source);
 // Maps COMn to a factory directly (tests hand in their own receiver instance).
 void MapPort(int comNumber, std::function<std::unique_ptr<SerialDevice>()> factory);
 void ClearPortMap();
-// Without an explicit map: detected serial devices, /dev/serial/by-id first,
-// take COM1, COM2, ... in a stable order.
+// Detected serial devices, /dev/serial/by-id first, take the COM numbers
+// still free, COM1, COM2, ... in a stable order.
 void MapDetectedPorts();
+// Why a source text cannot stand behind a COM port (a relative device path,
+// a TCP port outside 1..65535, an unknown scheme); empty when it can. Knows
+// the schemes registered so far.
+std::string SourceProblem(const std::string& source);
 struct PortMapEntry {
   int comNumber;
   std::string source;

@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/fd_device.h"
@@ -21,17 +24,6 @@ class TcpDevice : public FdDevice {
   explicit TcpDevice(int fd) : FdDevice(fd, Kind::Socket) {}
   bool Configure(const DCB&) override { return true; }
 };
-
-// "host:port" or "[v6-address]:port".
-bool SplitHostPort(std::string_view text, std::string* host, std::string* port) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return false;
-  std::string_view h = text.substr(0, colon);
-  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
-  *host = std::string(h);
-  *port = std::string(text.substr(colon + 1));
-  return !host->empty();
-}
 
 int ConnectNonBlocking(const addrinfo& ai) {
   const int fd = ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
@@ -51,9 +43,27 @@ int ConnectNonBlocking(const addrinfo& ai) {
 
 }  // namespace
 
+bool SplitTcpAddress(std::string_view text, std::string* host, std::string* port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string_view h = text.substr(0, colon);
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  // Mended: the port is a number from 1 to 65535; the resolver would take
+  // 99999 modulo 65536 and connect elsewhere.
+  const std::string_view digits = text.substr(colon + 1);
+  if (h.empty() || digits.empty() || digits.size() > 5 ||
+      !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
+  const long number = std::strtol(std::string(digits).c_str(), nullptr, 10);
+  if (number < 1 || number > 65535) return false;
+  *host = std::string(h);
+  *port = std::to_string(number);
+  return true;
+}
+
 std::unique_ptr<SerialDevice> OpenTcpDevice(std::string_view hostAndPort) {
   std::string host, port;
-  if (!SplitHostPort(hostAndPort, &host, &port)) return nullptr;
+  if (!SplitTcpAddress(hostAndPort, &host, &port)) return nullptr;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/dialog_template.h"
 #include "platform/wnd.h"
 
@@ -31,6 +32,8 @@ struct WindowImpl {
   CString text;  // caption as given (labels, buttons, group boxes)
   bool shown = true;
   bool enabled = true;
+  // When the window was last disabled and then enabled again (-1: never).
+  platform::Millis disabledAt = -1, enabledAgainAt = -1;
   bool invalid = false;
   int width = 0, height = 0;  // logical pixels (zoom 1)
   std::unique_ptr<QImage> surface;  // owner-drawn kinds: the client area's pixels
@@ -59,11 +62,17 @@ void InvalidateWithSurfaces(HWND hwnd);
 HWND CreateControl(HWND dialog, const ControlTemplate& control);
 // Applies a text to a control's widget, as the program sets it (no notification).
 void ApplyControlText(HWND hwnd, const CString& text);
+// Enables or disables a window; input made while it is disabled never reaches it.
+void SetWindowEnabled(HWND hwnd, bool enable);
 
-// Timers of the message queue (messages.cpp).
+// The message queue (messages.cpp): timers, and what it holds for a window.
 UINT_PTR SetWindowTimer(HWND hwnd, UINT_PTR id, UINT elapse);
 bool KillWindowTimer(HWND hwnd, UINT_PTR id);
 void ForgetWindowMessages(HWND hwnd);
+// Drops the user input from a control that waits in the queue.
+void ForgetQueuedInput(HWND control);
+// Lets Qt hand over the input it holds now (posted to the queue).
+void DeliverHeldInput();
 
 // Dialog templates: those registered by tests first, then the program's.
 const DialogTemplate* FindDialogTemplate(UINT id);

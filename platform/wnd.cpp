@@ -91,8 +91,7 @@ void CWnd::SetDlgItemText(int id, const wchar_t* text) {
 BOOL CWnd::EnableWindow(BOOL enable) {
   if (!m_hWnd) return FALSE;
   const BOOL wasDisabled = !m_hWnd->enabled;
-  m_hWnd->enabled = enable != FALSE;
-  if (m_hWnd->widget) m_hWnd->widget->setEnabled(m_hWnd->enabled);
+  platform::SetWindowEnabled(m_hWnd, enable != FALSE);
   return wasDisabled;
 }
 

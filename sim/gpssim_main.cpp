@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<sim::TimedSource> source;
   if (!replayPath.empty()) {
-    source = sim::OpenCaptureReplay(replayPath, replay);
-    if (!source) return Fail("cannot read " + replayPath);
+    std::string why;
+    source = sim::OpenCaptureReplay(replayPath, replay, &why);
+    if (!source) return Fail("cannot read " + replayPath + ": " + why);
   } else {
     const sim::ReceiverOptions options = sim::ParseReceiverOptions(receiverOptions);
     baud = options.baudRate;

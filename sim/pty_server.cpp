@@ -72,7 +72,7 @@ void PtyServer::PassCommands() {
   for (;;) {
     const ssize_t n = ::read(m_master, buffer, sizeof buffer);
     if (n <= 0) return;
-    m_source->Write(reinterpret_cast<const BYTE*>(buffer), int(n));
+    m_source->Write(reinterpret_cast<const BYTE*>(buffer), int(n), COMMTIMEOUTS{});
   }
 }
 

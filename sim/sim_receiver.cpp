@@ -30,7 +30,7 @@ class SimDevice final : public TimedSource {
     return true;
   }
 
-  bool Write(const BYTE* data, int n) override {
+  bool Write(const BYTE* data, int n, const COMMTIMEOUTS&) override {
     if (Failed()) return false;
     Model().Receive(data, n, Now());
     return true;

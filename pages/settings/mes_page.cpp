@@ -40,8 +40,13 @@ BOOL CMesPage::OnSetActive() {
 }
 
 BOOL CMesPage::OnKillActive() {
+  const bool running = m_stopButton.IsWindowEnabled();  // Stop is enabled exactly while the view runs
   KillTimer(m_timerId);
-  return CPropertyPage::OnKillActive();
+  if (CPropertyPage::OnKillActive()) return TRUE;
+  // Mended: a refused line limit keeps the page current, and a running view
+  // goes on refreshing there instead of freezing with Stop still enabled.
+  if (running) m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
+  return FALSE;
 }
 
 BOOL CMesPage::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "app/screenshot_mode.h"
+#include "sim/sim_receiver.h"
 
 namespace {
 
-TEST(CommandLineTest, ReadsEveryOption) {
+// The program registers its source schemes before it reads the command line.
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::RegisterSerialSources(); }
+};
+
+TEST_F(CommandLineTest, ReadsEveryOption) {
   const app::CommandLine line = app::ParseCommandLine({"--port", "COM1=sim", "--port", "COM9=tcp:host:10110",
                                                        "--root", "/tmp/gv", "--zoom", "2.5", "--screenshots",
                                                        "shots", "--list-ports"});
@@ -21,7 +28,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_FALSE(line.help);
 }
 
-TEST(CommandLineTest, NoArgumentsIsAnInteractiveRunAtZoomOne) {
+TEST_F(CommandLineTest, NoArgumentsIsAnInteractiveRunAtZoomOne) {
   const app::CommandLine line = app::ParseCommandLine({});
   EXPECT_EQ(line.error, "");
   EXPECT_TRUE(line.ports.empty());
@@ -29,7 +36,7 @@ TEST(CommandLineTest, NoArgumentsIsAnInteractiveRunAtZoomOne) {
   EXPECT_TRUE(line.screenshotsDir.empty());
 }
 
-TEST(CommandLineTest, RefusesWhatCannotBeUsed) {
+TEST_F(CommandLineTest, RefusesWhatCannotBeUsed) {
   const std::vector<std::vector<std::string>> refused = {
       {"--port", "COM0=sim"},       // ports are COM1..COM9
       {"--port", "COM10=sim"},
@@ -47,13 +54,30 @@ TEST(CommandLineTest, RefusesWhatCannotBeUsed) {
       {"--tour", ""},
       {"--tour", "d", "--screenshots", "s"},       // one headless mode at a time
       {"--frobnicate"},
+      {"--port", "COM1=tcp:host:99999"},  // TCP ports are 1..65535
+      {"--port", "COM1=tcp:host:0"},
+      {"--port", "COM1=tcp:host:gpsd"},
+      {"--port", "COM1=tcp:host"},
+      {"--port", "COM1=ttyUSB0"},         // a device path relative to the current folder
+      {"--port", "COM1=simulator:x"},     // no such scheme
   };
   for (const auto& args : refused) {
     EXPECT_NE(app::ParseCommandLine(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
   }
 }
 
-TEST(CommandLineTest, TranscriptAtTheDefaultOrAChosenRate) {
+TEST_F(CommandLineTest, SourcesThatCanStandBehindAPortPassAndARelativePathGetsAHint) {
+  for (const char* source : {"/dev/ttyUSB0", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0", "sim",
+                             "sim:seed=7", "replay:x.log,loop", "tcp:localhost:1", "tcp:[::1]:65535"}) {
+    EXPECT_EQ(app::ParseCommandLine({"--port", std::string("COM2=") + source}).error, "") << source;
+  }
+  EXPECT_EQ(app::ParseCommandLine({"--port", "COM1=ttyUSB0"}).error,
+            "--port COM1=ttyUSB0: a device path starts with / (did you mean /dev/ttyUSB0?)");
+  EXPECT_NE(app::ParseCommandLine({"--port", "COM1=dev/rfcomm0"}).error.find("(did you mean /dev/rfcomm0?)"),
+            std::string::npos);
+}
+
+TEST_F(CommandLineTest, TranscriptAtTheDefaultOrAChosenRate) {
   app::CommandLine line = app::ParseCommandLine({"--transcript", "bu353s4.log"});
   EXPECT_EQ(line.error, "");
   EXPECT_EQ(line.transcriptCapture, "bu353s4.log");

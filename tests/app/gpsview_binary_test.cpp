@@ -2,7 +2,10 @@
 #include <QImage>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 
@@ -50,6 +53,10 @@ TEST_F(GpsviewBinaryTest, CommandLineAnswers) {
       {"--list-ports --port COM5=replay:/nowhere.log", 0, "COM5  replay:/nowhere.log"},
       {"--port COM12=sim", 2, "--port wants COMn=SOURCE"},
       {"--bogus", 2, "unknown option: --bogus"},
+      {"--port COM1=ttyUSB0", 2, "(did you mean /dev/ttyUSB0?)"},
+      {"--list-ports --port COM5=" GPSVIEW_BINARY_DIR "/ttyNone", 0, "COM5  " GPSVIEW_BINARY_DIR "/ttyNone  does not exist"},
+      {"--transcript " GPSVIEW_BINARY_DIR, 1, "gpsview: cannot read " GPSVIEW_BINARY_DIR ": Is a directory"},
+      {"--transcript " GPSVIEW_BINARY_DIR "/none.log", 1, "none.log: No such file or directory"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = RunGpsview(c.arguments);
@@ -78,6 +85,33 @@ TEST_F(GpsviewBinaryTest, ScreenshotModeSavesEveryPageOfTheSheet) {
     previous = image;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(shots), fs::directory_iterator()), 8);
+}
+
+// The whole log lines below a root's log folder, counting any torn one as -1000.
+int LoggedLines(const fs::path& root) {
+  static const std::regex kLine(R"(\d{8},\d{6},-?\d+\.\d{6},-?\d+\.\d{6}\r)");
+  int lines = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "Tolm_POSITION_LOG")) {
+    std::ifstream log(entry.path());
+    for (std::string line; std::getline(log, line);) lines += std::regex_match(line, kLine) ? 1 : -1000;
+  }
+  return lines;
+}
+
+// Two tours at once on one root start their series in the same UTC second
+// (their receivers share the time), so both write one file.
+TEST_F(GpsviewBinaryTest, TwoProgramsOnOneRootKeepEveryLogLineWhole) {
+  const fs::path dir(TempDir());
+  ASSERT_EQ(RunGpsview("--tour '" + (dir / "solo").string() + "' --root '" + (dir / "one").string() + "'").status, 0);
+  const int oneTour = LoggedLines(dir / "one");
+  ASSERT_GT(oneTour, 10);
+
+  const auto tour = [&](const char* name) {
+    return "QT_QPA_PLATFORM=offscreen '" GPSVIEW_BINARY_DIR "/gpsview' --tour '" + (dir / name).string() +
+           "' --root '" + (dir / "shared").string() + "' >/dev/null 2>&1";
+  };
+  ASSERT_EQ(std::system(("(" + tour("a") + " & " + tour("b") + "; wait)").c_str()), 0);
+  EXPECT_EQ(LoggedLines(dir / "shared"), 2 * oneTour);
 }
 
 }  // namespace

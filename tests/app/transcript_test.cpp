@@ -3,12 +3,16 @@
 // the sentences interleaved with its JSON reports).
 #include "app/transcript_mode.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -18,7 +22,7 @@
 #include <vector>
 
 #include "app/gps_view_app.h"
-#include "sim/capture_replay.h"
+#include "sim/capture_reader.h"
 #include "tests/support/harness.h"
 #include "tests/support/recordings.h"
 
@@ -402,16 +406,16 @@ struct ReplayEpoch {
 std::vector<ReplayEpoch> ReplayEpochs(const std::string& recording) {
   std::vector<ReplayEpoch> epochs;
   std::string time;
-  for (const std::string& text : sim::ParseCapture(testsupport::ReadRecording(recording)).epochs) {
-    ReplayEpoch& epoch = epochs.emplace_back();
-    std::stringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      if (const std::string sentenceTime = SentenceTime(line); !sentenceTime.empty()) {
-        time = sentenceTime;
-        if (line.find("RMC,") != std::string::npos) epoch.rmcSeconds.insert(time.substr(0, 6));
-      }
-      if (line.find("GSV,") != std::string::npos) epoch.skyTime = time;
+  const auto reader = sim::CaptureReader::Open(RecordingPath(recording));
+  std::string line;
+  bool startsEpoch = false;
+  while (reader && reader->Next(line, startsEpoch)) {
+    if (startsEpoch || epochs.empty()) epochs.emplace_back();
+    if (const std::string sentenceTime = SentenceTime(line); !sentenceTime.empty()) {
+      time = sentenceTime;
+      if (line.find("RMC,") != std::string::npos) epochs.back().rmcSeconds.insert(time.substr(0, 6));
     }
+    if (line.find("GSV,") != std::string::npos) epochs.back().skyTime = time;
   }
   return epochs;
 }
@@ -533,6 +537,56 @@ TEST_F(BinaryRecordingTranscriptTest, AsksTheBinaryQuestionAndEndsAfterTheRecove
         theApp.InitInstance();
       },
       testing::ExitedWithCode(1), "\"messages\": \\[\"Now the GPS is sending SiRF Binary Protocol.*ended at [0-9]{5} ms");
+}
+
+class UnusualCaptureTranscriptTest : public testsupport::GpsViewTest {
+ protected:
+  std::vector<std::string> Messages(const std::vector<QJsonObject>& lines) {
+    std::vector<std::string> seen;
+    for (const QJsonObject& line : lines) {
+      for (const QJsonValue& text : line["messages"].toArray())
+        seen.push_back(std::to_string(line["t"].toInt()) + " " + text.toString().toStdString());
+    }
+    return seen;
+  }
+  void ExpectEverySecond(const std::vector<QJsonObject>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["t"].toInt(), int(i));
+  }
+};
+
+// Nothing arrives: Open at 1 s, its 3 s pause, then four empty reads of 1.75 s without a pump; the question
+// comes at 11 s, and the seconds the reads took are written up to it.
+TEST_F(UnusualCaptureTranscriptTest, SilentCaptureKeepsEverySecondUpToTheQuestion) {
+  const std::string path = TempDir() + "/silent.log";
+  std::ofstream(path) << "# a recording of nothing\n";
+  const std::vector<QJsonObject> lines = RunTranscript(path, 4800);
+  ExpectEverySecond(lines);
+  EXPECT_EQ(Messages(lines), std::vector<std::string>{"11 Read Error!!Reset GPS?"});
+  EXPECT_EQ(lines.size(), 12u);
+}
+
+// Zeros for ever (a sparse file far bigger than memory): a receiver sending zeros, which never sends "$G".
+TEST_F(UnusualCaptureTranscriptTest, EndlessZerosEndTheSessionWithTheBaudRateMessage) {
+  const std::string path = TempDir() + "/zeros.log";
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t(64) << 30), 0);
+  ::close(fd);
+  const std::vector<QJsonObject> lines = RunTranscript(path, 4800);
+  ExpectEverySecond(lines);
+  const std::vector<std::string> messages = Messages(lines);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Baud  Rate set error!!"), std::string::npos);
+}
+
+TEST_F(UnusualCaptureTranscriptTest, FileThatCannotBeReadIsRefusedWithTheReason) {
+  const std::pair<std::string, std::string> cases[] = {
+      {TempDir(), "cannot read " + TempDir() + ": Is a directory"},
+      {TempDir() + "/none.log", "cannot read " + TempDir() + "/none.log: No such file or directory"},
+  };
+  for (const auto& [path, error] : cases) {
+    EXPECT_EQ(app::ScheduleTranscript({path, 4800}, [](const std::string&) { ADD_FAILURE() << "a line"; }), error);
+  }
 }
 
 }  // namespace

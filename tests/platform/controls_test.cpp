@@ -1,7 +1,9 @@
 // Controls made from a template: what the user does is posted, what the
 // program does is not; lists, captions, drawing surfaces and subclassing.
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -13,6 +15,7 @@ namespace {
 
 using namespace platformtest;
 using Events = std::vector<std::string>;
+using testsupport::At;
 using testsupport::Click;
 using testsupport::Pump;
 
@@ -52,6 +55,44 @@ TEST_F(ControlsTest, ADisabledOrHiddenButtonIgnoresTheUser) {
   Click(m_page, IDC_HIDDEN);
   Pump();
   EXPECT_EQ(m_page.events, (Events{"click 100", "click 114"}));
+}
+
+// A mouse click that waits in Qt's own queue, as one made while the program
+// does not pump.
+void HoldClick(QWidget* button) {
+  const QPointF inside(button->width() / 2.0, button->height() / 2.0);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QCoreApplication::postEvent(button, new QMouseEvent(type, inside, button->mapToGlobal(inside), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                        Qt::NoModifier));
+  }
+}
+
+TEST_F(ControlsTest, InputMadeWhileAControlWasDisabledNeverReachesIt) {
+  CWnd* go = m_page.GetDlgItem(IDC_GO);
+  // The handler blocks for a second with its button disabled, as a send does.
+  m_page.onClick = [&](int) {
+    go->EnableWindow(FALSE);
+    HoldClick(go->GetWidget());  // held by Qt until the handler is done
+    Sleep(1000);
+    go->EnableWindow(TRUE);
+  };
+  Click(m_page, IDC_GO);
+  Click(m_page, IDC_GO);  // queued behind the first, before the button went grey
+  At(500, [this] { Click(m_page, IDC_GO); });  // runs only after the handler
+  Pump();
+  QCoreApplication::processEvents();
+  Pump();
+  EXPECT_EQ(m_page.events, Events{"click 100"});
+  EXPECT_EQ(platform::Clock::Now(), 1000);
+
+  // Once enabled again, the button takes clicks as before.
+  m_page.onClick = nullptr;
+  HoldClick(go->GetWidget());
+  QCoreApplication::processEvents();
+  Click(m_page, IDC_GO);
+  Pump();
+  EXPECT_EQ(m_page.events, (Events{"click 100", "click 100", "click 100"}));
 }
 
 TEST_F(ControlsTest, ASortedListKeepsItsOrderAndStartsWithoutSelection) {

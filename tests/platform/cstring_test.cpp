@@ -26,11 +26,7 @@ TEST(CStringTest, HiveWithANonUtf8NameIsStableThroughWriteAndRead) {
   const std::string text =
       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS\\Tolm_test]\r\n\"a\xCA\xCA\xCA\"=\"text\"\r\n";
   const auto hive = platform::ParseHive(text);
-  ASSERT_TRUE(hive);
-  const std::string written = platform::FormatHive(*hive);
-  const auto again = platform::ParseHive(written);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(platform::FormatHive(*again), written);
+  EXPECT_EQ(platform::ParseHive(platform::FormatHive(hive)), hive);
 }
 
 }  // namespace

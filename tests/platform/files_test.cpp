@@ -1,9 +1,12 @@
 // Files below the device root, written straight through to the system.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/files.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -78,12 +81,44 @@ TEST_F(FilesTest, PathsThatWouldLeaveTheRootAreRefused) {
   EXPECT_FALSE(fs::exists(m_root.parent_path().parent_path() / "escape.log"));
 }
 
-TEST_F(FilesTest, FailedWriteReportsFalseWithoutThrowing) {
-  fs::create_directories(m_root);
-  fs::create_symlink("/dev/full", m_root / "full.log");
+TEST_F(FilesTest, WriteThatDoesNotFitLeavesTheFileAsItWas) {
   CFile file;
-  ASSERT_TRUE(file.Open(L"\\full.log", CFile::modeWrite));
-  EXPECT_FALSE(file.Write("a line\r\n", 8));
+  ASSERT_TRUE(file.Open(L"\\full.log", CFile::modeCreate | CFile::modeWrite));
+  ASSERT_TRUE(file.Write("first\r\n", 7));
+  {
+    testsupport::FileSizeLimit full(7 + 5);
+    EXPECT_FALSE(file.Write("a longer line\r\n", 15)) << "five bytes fit, the rest does not";
+    EXPECT_EQ(Contents(m_root / "full.log"), "first\r\n") << "no part of it left behind";
+    EXPECT_TRUE(file.Write("ok\r\n", 4));
+  }
+  EXPECT_EQ(Contents(m_root / "full.log"), "first\r\nok\r\n");
+}
+
+// Nothing below the root is reached through a link planted there, and a FIFO
+// in a file's place is not opened (it would wait for a reader for ever).
+TEST_F(FilesTest, LinksAndFifosBelowTheRootAreNotFollowed) {
+  const fs::path outside = fs::path(TempDir()) / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "target.log") << "keep\n";
+  fs::create_directories(m_root / "Tolm_POSITION_LOG");
+  fs::create_directory_symlink(outside, m_root / "Tolm_POSITION_LOG" / "20240102");
+  fs::create_symlink(outside / "target.log", m_root / "Tolm_POSITION_LOG" / "link.log");
+  ASSERT_EQ(mkfifo((m_root / "Tolm_POSITION_LOG" / "fifo.log").c_str(), 0600), 0);
+
+  CFile file;
+  for (const wchar_t* path : {L"\\Tolm_POSITION_LOG\\20240102\\target.log", L"\\Tolm_POSITION_LOG\\20240102\\new.log",
+                              L"\\Tolm_POSITION_LOG\\link.log", L"\\Tolm_POSITION_LOG\\fifo.log"}) {
+    EXPECT_FALSE(file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite)) << CString(path).ToUtf8();
+  }
+  EXPECT_FALSE(CreateDirectoryW(L"\\Tolm_POSITION_LOG\\20240102\\sub", nullptr));
+  EXPECT_EQ(Contents(outside / "target.log"), "keep\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+
+  // The root itself is the user's choice and may well be a link.
+  fs::create_directory_symlink(m_root, fs::path(TempDir()) / "root-link");
+  platform::SetDeviceRoot((fs::path(TempDir()) / "root-link").string());
+  EXPECT_TRUE(file.Open(L"\\Tolm_POSITION_LOG\\through-root.log", CFile::modeCreate | CFile::modeWrite));
+  EXPECT_TRUE(fs::exists(m_root / "Tolm_POSITION_LOG" / "through-root.log"));
 }
 
 }  // namespace

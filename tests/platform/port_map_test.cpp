@@ -23,7 +23,8 @@ class PortMapTest : public testsupport::GpsViewTest {
     const fs::path root = fs::path(TempDir()) / "root";
     fs::create_directories(root / "dev/serial/by-id");
     for (const char* node : {"ttyUSB0", "ttyUSB2", "ttyUSB10", "ttyACM0", "rfcomm0", "ttyS0", "ttyS1", "ttyS2",
-                             "ttyUSBx", "tty0", "null"})
+                             "ttyAMA0", "ttymxc1", "ttyTHS2", "ttySAC0", "ttyO3", "ttyUSBx", "ttySACx", "tty0",
+                             "null"})
       std::ofstream(root / "dev" / node).put('\n');
     fs::create_symlink("../../ttyUSB2", root / "dev/serial/by-id/usb-Prolific_GPS-if00-port0");
     fs::create_symlink("../../ttyUSB9", root / "dev/serial/by-id/usb-gone-if00-port0");  // dangling
@@ -39,20 +40,23 @@ class PortMapTest : public testsupport::GpsViewTest {
 TEST_F(PortMapTest, DetectedDevicesTakeFreeComNumbersInAStableOrder) {
   const std::string root = FakeRoot();
   const std::string dev = root + "/dev/";
-  const std::vector<std::string> expected = {dev + "serial/by-id/usb-Prolific_GPS-if00-port0",
-                                             dev + "ttyUSB0", dev + "ttyUSB10", dev + "ttyACM0",
-                                             dev + "rfcomm0", dev + "ttyS0"};
+  const std::vector<std::string> expected = {
+      dev + "serial/by-id/usb-Prolific_GPS-if00-port0", dev + "ttyUSB0", dev + "ttyUSB10", dev + "ttyACM0",
+      dev + "rfcomm0", dev + "ttyAMA0", dev + "ttyS0", dev + "ttymxc1", dev + "ttyTHS2", dev + "ttySAC0",
+      dev + "ttyO3"};
   EXPECT_EQ(platform::DetectSerialDevices(root), expected);
 
+  // A partial map: its own numbers and devices stay, detection fills the rest.
   platform::MapPort(2, "sim");
+  platform::MapPort(4, dev + "ttyUSB10");
   platform::MapDetectedPorts(root);
   const auto map = platform::ListPortMap();
-  ASSERT_EQ(map.size(), 7u);
-  EXPECT_EQ(map[0].source, expected[0]);
-  EXPECT_EQ(map[1].source, "sim") << "an explicit mapping stays";
-  EXPECT_EQ(map[2].source, expected[1]);
-  EXPECT_EQ(map[6].comNumber, 7);
-  EXPECT_EQ(map[6].source, expected[5]);
+  std::vector<std::string> sources;
+  for (const auto& entry : map) sources.push_back("COM" + std::to_string(entry.comNumber) + " " + entry.source);
+  EXPECT_EQ(sources, (std::vector<std::string>{"COM1 " + expected[0], "COM2 sim", "COM3 " + expected[1],
+                                               "COM4 " + expected[2], "COM5 " + expected[3], "COM6 " + expected[4],
+                                               "COM7 " + expected[5], "COM8 " + expected[6],
+                                               "COM9 " + expected[7]}));
 }
 
 TEST_F(PortMapTest, DetectionStopsAtCom9) {
@@ -78,6 +82,8 @@ TEST_F(PortMapTest, ListSaysWhatEachSourceIs) {
       {root + "/dev/rfcomm0", "Bluetooth serial (rfcomm)"},
       {ptsname(master), "pseudo-terminal"},
       {root + "/dev/serial/by-id/usb-Prolific_GPS-if00-port0", "serial device"},
+      {root + "/dev/ttyUSB7", "does not exist"},
+      {root + "/dev/serial/by-id/usb-gone-if00-port0", "does not exist"},
   };
   int com = 1;
   for (const auto& [source, description] : cases) platform::MapPort(com++, source);
@@ -112,7 +118,7 @@ class LineDevice : public platform::SerialDevice {
     m_line.erase(0, std::size_t(count));
     return count;
   }
-  bool Write(const BYTE*, int) override { return true; }
+  bool Write(const BYTE*, int, const COMMTIMEOUTS&) override { return true; }
 
  private:
   std::string m_line;
@@ -137,6 +143,28 @@ TEST_F(PortMapTest, RegisteredSchemeGetsTheTextAfterItsName) {
 
   for (const wchar_t* name : {L"COM2:", L"COM3:"})
     EXPECT_EQ(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0), INVALID_HANDLE_VALUE);
+}
+
+// A port number past 65535 would wrap onto a listening port.
+TEST_F(PortMapTest, TcpPortOutsideOneTo65535DoesNotOpen) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int port = ntohs(address.sin_port);
+  platform::MapPort(1, "tcp:127.0.0.1:" + std::to_string(port));
+  platform::MapPort(2, "tcp:127.0.0.1:" + std::to_string(port + 65536));
+  const HANDLE handle = CreateFileW(L"COM1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
+  EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+  CloseHandle(handle);
+  EXPECT_EQ(CreateFileW(L"COM2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0),
+            INVALID_HANDLE_VALUE);
+  close(listener);
 }
 
 TEST_F(PortMapTest, TcpSourceReadsAndWritesLikeASerialLine) {

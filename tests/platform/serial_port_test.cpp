@@ -167,6 +167,34 @@ TEST_F(SerialPortTest, ReadsOnTheRealClockHonourTheTimeOuts) {
   Clock::UseVirtual(true);
 }
 
+// The receiver's end never reads: the line's buffers fill and a write gives
+// up after the write time-outs, 1000 ms + 15 ms a byte, as on the real clock.
+TEST_F(SerialPortTest, WriteToALineThatStopsDrainingEndsAfterTheWriteTimeOuts) {
+  OpenLink();
+  const std::string block(1 << 20, 'x');
+  DWORD written = 0;
+  EXPECT_FALSE(WriteFile(m_handle, block.data(), DWORD(block.size()), &written, nullptr));
+  EXPECT_EQ(Clock::Now(), 1000 + 15 * platform::Millis(block.size()));
+
+  // Drained, the line takes the next command at once.
+  std::string drained(1 << 16, '\0');
+  ASSERT_EQ(fcntl(m_master, F_SETFL, O_NONBLOCK), 0);
+  while (read(m_master, drained.data(), drained.size()) > 0) {
+  }
+  const platform::Millis before = Clock::Now();
+  EXPECT_TRUE(WriteFile(m_handle, "$PSRF201,1*39\r\n", 16, &written, nullptr));
+  EXPECT_EQ(Clock::Now(), before);
+
+  Clock::UseVirtual(false);
+  const COMMTIMEOUTS shortTimeouts{20, 0, 60, 0, 30};
+  ASSERT_TRUE(SetCommTimeouts(m_handle, &shortTimeouts));
+  const platform::Millis start = Clock::Now();
+  EXPECT_FALSE(WriteFile(m_handle, block.data(), DWORD(block.size()), &written, nullptr));
+  EXPECT_GE(Clock::Now() - start, 30);
+  EXPECT_LT(Clock::Now() - start, 1000) << "the real clock waits the time-out, not more";
+  Clock::UseVirtual(true);
+}
+
 TEST_F(SerialPortTest, NamesThatAreNoMappedPortDoNotOpen) {
   for (const wchar_t* name : {L"COM5:", L"COM1", L"COM:", L"LPT1:", L"COM1:x", L"", static_cast<const wchar_t*>(nullptr)}) {
     EXPECT_EQ(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0), INVALID_HANDLE_VALUE)

@@ -5,7 +5,7 @@
 #include "link/receiver_interface.h"
 #include "platform/serial_device.h"
 #include "reception/receiver_state.h"
-#include "sim/capture_replay.h"
+#include "sim/capture_reader.h"
 #include "sim/sim_receiver.h"
 #include "tests/pages/status/cn_page_fixture.h"
 #include "tests/support/recordings.h"
@@ -20,10 +20,10 @@ using testsupport::RecordingPath;
 // sends them.
 std::vector<std::string> RecordedLines(const std::string& name) {
   std::vector<std::string> lines;
-  for (const std::string& epoch : sim::ParseCapture(testsupport::ReadRecording(name)).epochs) {
-    for (std::size_t start = 0, end; (end = epoch.find("\r\n", start)) != std::string::npos; start = end + 2)
-      lines.push_back(epoch.substr(start, end - start));
-  }
+  const auto reader = sim::CaptureReader::Open(RecordingPath(name));
+  std::string piece;
+  bool startsEpoch = false;
+  while (reader && reader->Next(piece, startsEpoch)) lines.push_back(piece.substr(0, piece.size() - 2));
   return lines;
 }
 

@@ -49,7 +49,7 @@ class ScriptedLine {
    public:
     explicit Device(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     bool Configure(const DCB&) override { return true; }
-    bool Write(const BYTE* data, int n) override {
+    bool Write(const BYTE* data, int n, const COMMTIMEOUTS&) override {
       m_state->written.append(reinterpret_cast<const char*>(data), std::size_t(n));
       return true;
     }

@@ -2,7 +2,7 @@
 // silent, at the wrong rate or speaking binary, a port that cannot be opened,
 // a disk that fills up, a broken settings file, the program killed. Each time
 // the program goes on (or ends as it should) and nothing written is lost.
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -11,10 +11,10 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "platform/registry_file.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 #include "tests/robustness/session_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ using robustness::ReadFile;
 using testsupport::AnswerScript;
 using testsupport::At;
 using testsupport::Click;
+using testsupport::FileSizeLimit;
 using testsupport::IsEnabled;
 
 bool AllWhole(const std::vector<std::string>& lines) {
@@ -115,21 +116,6 @@ TEST_F(FaultTest, UnpluggedMidSeriesKeepsEveryLineAndTheSeriesGoesOn) {
   EXPECT_TRUE(AllWhole(lines));
 }
 
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    rlimit limited = m_saved;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
- private:
-  rlimit m_saved{};
-};
-
 TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheSeriesGoesOn) {
   UseReceiver({});
   StartSeriesAt(5000);
@@ -160,15 +146,17 @@ TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheSeriesGoesOn) {
   EXPECT_EQ(m_status.IsRunning(), 0);  // closed by the user, not by the fault
 }
 
-TEST_F(FaultTest, FullDeviceAsLogFileLosesSamplesButNotTheProgram) {
+TEST_F(FaultTest, LinkPlantedAsTheLogFileIsNotFollowedAndTheProgramGoesOn) {
   UseReceiver({});
+  const auto outside = std::filesystem::path(TempDir()) / "elsewhere.txt";
+  std::ofstream(outside) << "not a log\n";
   At(5000, [this] { m_sheet->Show(kPositionTab); });
-  At(8000, [this] {
+  At(8000, [&] {
     m_sheet->Show(kPositionViewTab);
-    // The series' file, named from the time it starts, is the full device.
+    // The series' file, named from the time it starts, points out of the log folder.
     const auto folder = LogRoot() / g_utcDate.ToUtf8();
     std::filesystem::create_directories(folder);
-    std::filesystem::create_symlink("/dev/full", folder / (g_utcTime.ToUtf8() + ".log"));
+    std::filesystem::create_symlink(outside, folder / (g_utcTime.ToUtf8() + ".log"));
     Click(m_positionView, CPositionPage::IDC_SAVE);
   });
   CString status;
@@ -179,7 +167,8 @@ TEST_F(FaultTest, FullDeviceAsLogFileLosesSamplesButNotTheProgram) {
   });
   CloseAt(31000);
   RunSession();
-  EXPECT_EQ(status.Find(L"POS "), 0) << status.ToUtf8();
+  EXPECT_EQ(ReadFile(outside), "not a log\n");
+  EXPECT_EQ(status, L"Init...") << "running without a file";
   EXPECT_GT(linesSeen, 0u);
 }
 
@@ -202,15 +191,19 @@ TEST_F(FaultTest, KilledMidSeriesLeavesEveryLineWritten) {
 struct BrokenHive {
   const char* name;
   void (*make)(const std::string& path);
+  bool replaced;      // Exit writes the settings (else the file is left as it is)
+  const char* kept;   // in the file written at Exit
 };
 
 class BrokenHiveTest : public FaultTest, public testing::WithParamInterface<BrokenHive> {};
 
-TEST_P(BrokenHiveTest, StartsWithDefaultsAndExitWritesAGoodOne) {
+TEST_P(BrokenHiveTest, StartsWithDefaultsAndNothingInTheFileIsLost) {
   // The fixture's page has read the hive once already; read it again broken.
   const std::string path = platform::RegistryFile();
   std::filesystem::remove_all(path);
   GetParam().make(path);
+  const auto typeBefore = std::filesystem::symlink_status(path).type();
+  platform::SetRegistryFile(path);
   m_status.LoadComSetting();
   m_status.LoadBaudSetting();
   EXPECT_EQ(testsupport::Selection(m_status, CCnPage::IDC_COM_LIST), 0);
@@ -224,9 +217,11 @@ TEST_P(BrokenHiveTest, StartsWithDefaultsAndExitWritesAGoodOne) {
         testsupport::Pump();
       },
       testing::ExitedWithCode(1), "");
-  if (std::filesystem::is_directory(path)) return;  // nowhere to write: the program still ended cleanly
-  const auto hive = platform::ParseHive(ReadFile(path));
-  ASSERT_TRUE(hive.has_value()) << ReadFile(path);
+  if (!GetParam().replaced) {
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), typeBefore) << "left as it is";
+    return;
+  }
+  EXPECT_NE(ReadFile(path).find(GetParam().kept), std::string::npos) << ReadFile(path);
   platform::SetRegistryFile(path);  // as the next start of the program reads it
   m_status.LoadComSetting();
   m_status.LoadBaudSetting();
@@ -236,14 +231,17 @@ TEST_P(BrokenHiveTest, StartsWithDefaultsAndExitWritesAGoodOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenHiveTest,
-    testing::Values(BrokenHive{"garbage", [](const std::string& p) { std::ofstream(p) << "\x01\xff[HKEY_USERS\\"; }},
+    testing::Values(BrokenHive{"garbage", [](const std::string& p) { std::ofstream(p) << "\x01\xff[HKEY_USERS\\"; }, true,
+                               "\n\x01\xff[HKEY_USERS\\\n"},
                     BrokenHive{"truncated",
                                [](const std::string& p) {
                                  std::ofstream(p) << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS\\Tolm_test]\r\n\"COM\"=dword:0000";
-                               }},
-                    BrokenHive{"empty", [](const std::string& p) { std::ofstream{p}; }},
+                               },
+                               true, "\"COM\"=hex(4):02\n"},
+                    BrokenHive{"empty", [](const std::string& p) { std::ofstream{p}; }, true, "\"BAUD\"=hex(4):03\n"},
+                    BrokenHive{"fifo", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, false, ""},
                     BrokenHive{"unreadable_directory",
-                               [](const std::string& p) { std::filesystem::create_directory(p); }}),
+                               [](const std::string& p) { std::filesystem::create_directory(p); }, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

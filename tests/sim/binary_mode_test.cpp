@@ -97,9 +97,9 @@ TEST_F(SimBinaryTest, SwitchMessageReturnsToNmeaAt4800WithItsRates) {
 
   // Split over two writes, with noise before it.
   const BYTE noise[] = {0x00, 0xA0, 0x13};
-  ASSERT_TRUE(device->Write(noise, 3));
-  ASSERT_TRUE(device->Write(kSwitchToNmea4800, 10));
-  ASSERT_TRUE(device->Write(kSwitchToNmea4800 + 10, 24));
+  ASSERT_TRUE(device->Write(noise, 3, {}));
+  ASSERT_TRUE(device->Write(kSwitchToNmea4800, 10, {}));
+  ASSERT_TRUE(device->Write(kSwitchToNmea4800 + 10, 24, {}));
   EXPECT_FALSE(receiver.InBinary());
   EXPECT_EQ(receiver.ReceiverBaud(), 4800u);
 
@@ -118,12 +118,12 @@ TEST_F(SimBinaryTest, DamagedSwitchMessageAndBinaryInNmeaModeAreIgnored) {
   BYTE damaged[34];
   std::copy(std::begin(kSwitchToNmea4800), std::end(kSwitchToNmea4800), damaged);
   damaged[31] ^= 1;  // checksum
-  ASSERT_TRUE(device->Write(damaged, 34));
+  ASSERT_TRUE(device->Write(damaged, 34, {}));
   EXPECT_TRUE(receiver.InBinary());
 
   sim::SimReceiver nmea;
   auto nmeaDevice = nmea.OpenDevice();
-  ASSERT_TRUE(nmeaDevice->Write(kSwitchToNmea4800, 34));
+  ASSERT_TRUE(nmeaDevice->Write(kSwitchToNmea4800, 34, {}));
   const auto lines = Lines(ReadFor(*nmeaDevice, 2000));
   EXPECT_EQ(LinesStartingWith(lines, "$GP").size(), lines.size());
   EXPECT_GE(LinesStartingWith(lines, "$GPRMC").size(), 2u);

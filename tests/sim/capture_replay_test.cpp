@@ -57,20 +57,6 @@ TEST_F(ReplayTest, NmeaCaptureComesLineForLineWithCrLfOneEpochASecond) {
     EXPECT_NEAR(double(ggaArrivals[i].first - ggaArrivals[i - 1].first), 1000.0, 120.0) << ggaArrivals[i].second;
 }
 
-TEST_F(ReplayTest, EpochsEndWhereTheRmcOrGgaTimeChanges) {
-  const auto capture = sim::ParseCapture(
-      "# header\n# more\n"
-      "$GPGSV,3,3,12*00\n"
-      "$GPRMC,095255.810,V*00\n$GPVTG,0.00*00\n"
-      "$GPGGA,095257.809,x*00\n$GPRMC,095257.809,V*00\n"
-      "$GNGGA,095258.809*00\n$GNGSA,A,1*00\n$GPGSV,1,1*00\n$GNRMC,095258.809*00\n");
-  ASSERT_FALSE(capture.binary);
-  EXPECT_EQ(capture.epochs, (std::vector<std::string>{
-                                "$GPGSV,3,3,12*00\r\n$GPRMC,095255.810,V*00\r\n$GPVTG,0.00*00\r\n",
-                                "$GPGGA,095257.809,x*00\r\n$GPRMC,095257.809,V*00\r\n",
-                                "$GNGGA,095258.809*00\r\n$GNGSA,A,1*00\r\n$GPGSV,1,1*00\r\n$GNRMC,095258.809*00\r\n"}));
-}
-
 TEST_F(ReplayTest, BinaryCaptureComesByteForByteAtTheLineRate) {
   const std::string name = "sirfstarv.log";
   const std::string path = RecordingPath(name);

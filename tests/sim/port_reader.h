@@ -33,7 +33,7 @@ inline std::string ReadFor(platform::SerialDevice& device, platform::Millis ms) 
 // A command as the program sends it: the text, CR, LF and a zero byte.
 inline bool Send(platform::SerialDevice& device, const std::string& sentence) {
   const std::string bytes = sentence + std::string("\r\n\0", 3);
-  return device.Write(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()));
+  return device.Write(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()), COMMTIMEOUTS{});
 }
 
 inline DCB AtBaud(DWORD baud) {

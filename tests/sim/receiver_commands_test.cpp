@@ -184,8 +184,8 @@ TEST_F(SimCommandTest, MalformedSentencesAreIgnoredAndOnlyGoodOnesRecorded) {
 TEST_F(SimCommandTest, CommandSplitOverTwoWritesIsUnderstood) {
   ReadFor(*m_device, 1000);
   const std::string first = "$PSRF20", second = std::string("1,1*39\r\n\0", 9);
-  ASSERT_TRUE(m_device->Write(reinterpret_cast<const BYTE*>(first.data()), int(first.size())));
-  ASSERT_TRUE(m_device->Write(reinterpret_cast<const BYTE*>(second.data()), int(second.size())));
+  ASSERT_TRUE(m_device->Write(reinterpret_cast<const BYTE*>(first.data()), int(first.size()), {}));
+  ASSERT_TRUE(m_device->Write(reinterpret_cast<const BYTE*>(second.data()), int(second.size()), {}));
   EXPECT_EQ(Replies(Lines(ReadFor(*m_device, 2000))).size(), 1u);
 }
 

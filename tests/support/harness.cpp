@@ -164,6 +164,7 @@ void At(platform::Millis when, std::function<void()> action) { platform::Schedul
 AnswerScript::AnswerScript(std::vector<std::pair<std::wstring, int>> answers) : m_answers(std::move(answers)) {
   platform::SetMessageBoxResponder([this](const platform::MessageBoxCall& call) {
     m_calls.push_back(call);
+    if (m_look) m_look(call);
     if (m_answers.empty()) return UnexpectedBox(call);
     const auto [text, answer] = m_answers.front();
     m_answers.erase(m_answers.begin());

@@ -54,10 +54,13 @@ class AnswerScript {
   explicit AnswerScript(std::vector<std::pair<std::wstring, int>> answers = {});
   ~AnswerScript();
   void Expect(std::wstring text, int answer);
+  // Runs while each box is up, before it is answered (to look at what is under it).
+  void WhileShown(std::function<void(const platform::MessageBoxCall&)> look) { m_look = std::move(look); }
   const std::vector<platform::MessageBoxCall>& Calls() const { return m_calls; }
 
  private:
   std::vector<std::pair<std::wstring, int>> m_answers;
+  std::function<void(const platform::MessageBoxCall&)> m_look;
   std::vector<platform::MessageBoxCall> m_calls;
 };
 

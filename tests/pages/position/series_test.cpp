@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/position/position_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 using positiontest::CountPixels;
 using positiontest::PlotImage;
@@ -169,12 +170,13 @@ TEST_F(SeriesTest, RefusedIntervalIsHeldToTheAcceptedRange) {
 }
 
 TEST_F(SeriesTest, FullDiskLosesSamplesButNotTheSeries) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_directories(platform::HostPath(L"\\Tolm_POSITION_LOG\\20141231"));
-  std::filesystem::create_symlink("/dev/full", platform::HostPath(kFirstFile));
   PressSave();
-  RunFor(3000);
+  {
+    testsupport::FileSizeLimit full(0);
+    RunFor(3000);
+  }
   EXPECT_EQ(Final(), L"POS 2");
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), "");
 }
 
 }  // namespace

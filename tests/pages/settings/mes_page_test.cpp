@@ -1,5 +1,6 @@
 #include "pages/settings/mes_page.h"
 
+#include <QTabWidget>
 #include <vector>
 
 #include "pages/settings/about_page.h"
@@ -130,6 +131,49 @@ TEST_F(MessagePageTest, LineLimitIsEditableOnlyAfterAnActivationInEngineeringMod
   sheet.Show(1);
   sheet.Show(0);
   EXPECT_FALSE(IsReadOnly(page, CMesPage::IDC_LINE_LIMIT));
+}
+
+TEST_F(MessagePageTest, ARefusedLimitKeepsThePageAndItsViewAsTheyWere) {
+  const std::wstring range = L"Please enter an integer between 10 and 1000.";
+  AnswerScript boxes({{range, IDOK}, {range, IDOK}, {range, IDOK}});
+  CMesPage page;
+  CAboutPage other;
+  SheetHarness sheet({&page, &other});
+  g_engineeringMode = 1;
+  sheet.Show(1);
+  sheet.Show(0);
+  QTabWidget* tabs = sheet.Sheet().GetWidget()->findChild<QTabWidget*>();
+  // Under every box: the Message page, with its own tab current.
+  boxes.WhileShown([&](const platform::MessageBoxCall&) {
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(page.GetWidget()->isVisible());
+    EXPECT_FALSE(other.GetWidget()->isVisible());
+  });
+
+  TypeText(page, CMesPage::IDC_LINE_LIMIT, L"9");
+  Pump();
+  sheet.Show(1);
+  EXPECT_EQ(boxes.Calls().size(), 2u);
+  EXPECT_EQ(sheet.Sheet().GetActiveIndex(), 0);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+
+  // Still running: the view follows the log.
+  EXPECT_FALSE(IsEnabled(page, CMesPage::IDC_RUN));
+  EXPECT_TRUE(IsEnabled(page, CMesPage::IDC_STOP));
+  Receive(3);
+  RunFor(1000);
+  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), g_messageLog);
+
+  // A stopped view stays stopped.
+  Click(page, CMesPage::IDC_STOP);
+  Pump();
+  const CString frozen = Text(page, CMesPage::IDC_MESSAGES);
+  sheet.Show(1);
+  EXPECT_EQ(boxes.Calls().size(), 3u);
+  Receive(3);
+  RunFor(2000);
+  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), frozen);
+  EXPECT_TRUE(IsEnabled(page, CMesPage::IDC_RUN));
 }
 
 }  // namespace

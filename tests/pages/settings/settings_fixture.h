@@ -24,9 +24,9 @@ class WatchedDevice : public platform::SerialDevice {
       : m_inner(std::move(inner)), m_watch(std::move(watch)) {}
   bool Configure(const DCB& dcb) override { return m_inner->Configure(dcb); }
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override { return m_inner->Read(buffer, n, timeouts); }
-  bool Write(const BYTE* data, int n) override {
+  bool Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) override {
     if (m_watch) m_watch(std::string_view(reinterpret_cast<const char*>(data), std::size_t(n)));
-    return m_inner->Write(data, n);
+    return m_inner->Write(data, n, timeouts);
   }
 
  private:

@@ -1,7 +1,9 @@
-// Signal bars read back from the bar controls' pixels.
+// Signal bars read back from the bar controls' pixels, and the channel texts as painted.
 #include <QColor>
 #include <QImage>
+#include <QLineEdit>
 #include <algorithm>
+#include <string>
 
 #include "tests/pages/status/cn_page_fixture.h"
 
@@ -87,6 +89,41 @@ TEST_F(SignalBarsTest, ClearedBarShowsABlackFrameWithWhiteInside) {
   EXPECT_EQ(Pixel(0, 0, 0), kBlack);
   EXPECT_EQ(Pixel(0, client.Width() - 1, client.Height() - 1), kBlack);
   EXPECT_EQ(Pixel(0, client.Width() / 2, client.Height() / 2), kWhite);
+}
+
+// The part of a one-line field's text that lies inside the field as it is
+// painted: from the character at its left edge to the one at its right edge.
+std::string ShownText(CWnd& page, int id) {
+  auto* edit = qobject_cast<QLineEdit*>(page.GetDlgItem(id)->GetWidget());
+  if (!edit) return std::string();
+  edit->grab();  // an edit scrolls its text while it paints
+  const QRect inside = edit->contentsRect();
+  const int y = inside.center().y();
+  const int first = edit->cursorPositionAt(QPoint(inside.left(), y));
+  const int last = edit->cursorPositionAt(QPoint(inside.right(), y));
+  return edit->text().mid(first, last - first).toStdString();
+}
+
+TEST_F(SignalBarsTest, AThreeDigitPrnShowsWholeInItsField) {
+  // SBAS satellites next to GPS 29: with its first digit lost, 123 would read
+  // as GPS 23 and 129 as a second 29.
+  m_page.ParseGsv(L"$GPGSV,1,1,04,29,40,083,45,123,30,200,38,129,20,100,33,07,10,010,31*75");
+  const char* const expected[] = {"29", "123", "129", "07"};
+  for (int slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(ShownText(m_page, CCnPage::kSlotIds[slot].prn), expected[slot]) << slot;
+    EXPECT_EQ(Field(CCnPage::kSlotIds[slot].prn).ToUtf8(), expected[slot]) << "what the transcript reads";
+  }
+
+  // The field keeps the template's size; two digits keep the page's font.
+  QWidget* wide = m_page.GetDlgItem(CCnPage::kSlotIds[1].prn)->GetWidget();
+  QWidget* narrow = m_page.GetDlgItem(CCnPage::kSlotIds[0].prn)->GetWidget();
+  EXPECT_EQ(wide->size(), narrow->size());
+  EXPECT_EQ(narrow->font(), m_page.GetWidget()->font());
+
+  // Back to two digits in that slot: the page's font again.
+  m_page.ParseGsv(L"$GPGSV,1,1,03,29,40,083,45,23,30,200,38,07,10,010,31*75");
+  EXPECT_EQ(ShownText(m_page, CCnPage::kSlotIds[1].prn), "23");
+  EXPECT_EQ(wide->font(), m_page.GetWidget()->font());
 }
 
 }  // namespace

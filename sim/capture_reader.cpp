@@ -1,0 +1,187 @@
+#include "sim/capture_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kBinaryPiece = 4096;
+
+// The time field of "$xxRMC," / "$xxGGA," lines, any talker; empty for others.
+std::string_view EpochTime(std::string_view line) {
+  if (line.size() < 7 || line[0] != '$' || line[6] != ',') return {};
+  const std::string_view type = line.substr(3, 3);
+  if (type != "RMC" && type != "GGA") return {};
+  const std::string_view rest = line.substr(7);
+  return rest.substr(0, rest.find(','));
+}
+
+}  // namespace
+
+std::unique_ptr<CaptureReader> CaptureReader::Open(const std::string& path, std::string* error) {
+  auto fail = [error](const char* why) -> std::unique_ptr<CaptureReader> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int why = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return fail(std::strerror(why));
+  }
+  std::unique_ptr<CaptureReader> reader(new CaptureReader(fd));
+  reader->SkipComments();
+  reader->DecideBinary();
+  if (reader->m_readError != 0) return fail(std::strerror(reader->m_readError));
+  return reader;
+}
+
+CaptureReader::CaptureReader(int fd) : m_fd(fd), m_buffer(kLookAhead) {}
+
+CaptureReader::~CaptureReader() { ::close(m_fd); }
+
+std::string_view CaptureReader::Buffered() const {
+  return std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
+}
+
+void CaptureReader::Consume(std::size_t n) {
+  m_begin += n;
+  m_consumed += off_t(n);
+}
+
+bool CaptureReader::Fill() {
+  if (m_atEnd) return false;
+  if (m_begin > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
+  }
+  if (m_end == m_buffer.size()) return true;
+  for (;;) {
+    const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got > 0) {
+      m_end += std::size_t(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    // A read error ends the stream like the end of the file; Open reports
+    // one that comes before any data.
+    if (got < 0) m_readError = errno;
+    m_atEnd = true;
+    return false;
+  }
+}
+
+void CaptureReader::SkipComments() {
+  for (bool lineStart = true;;) {
+    if (m_begin == m_end && !Fill()) return;
+    const std::string_view rest = Buffered();
+    if (lineStart && rest.front() != '#') break;
+    const std::size_t end = rest.find('\n');
+    Consume(end == std::string_view::npos ? rest.size() : end + 1);
+    lineStart = end != std::string_view::npos;
+  }
+}
+
+void CaptureReader::DecideBinary() {
+  // Mended: the file is read as it plays, in flat memory whatever its size
+  // (read whole first, a recording took four times its size and an endless
+  // one all of the memory), so the choice rests on the first buffer.
+  m_dataStart = m_consumed;
+  while (m_end - m_begin < kLookAhead && Fill()) {
+  }
+  const std::string_view window = Buffered();
+  m_binary = window.find("\xA0\xA2") != std::string_view::npos && window.find("$G") == std::string_view::npos;
+}
+
+bool CaptureReader::Rewind() {
+  if (!m_gaveSinceStart || ::lseek(m_fd, m_dataStart, SEEK_SET) != m_dataStart) return false;
+  m_begin = m_end = 0;
+  m_atEnd = false;
+  m_consumed = m_dataStart;
+  m_epochTime.clear();
+  m_inLongLine = false;
+  m_rewound = true;
+  m_gaveSinceStart = false;
+  return true;
+}
+
+bool CaptureReader::StartsEpoch(std::string_view line) {
+  const std::string_view time = EpochTime(line);
+  if (time.empty() || time == m_epochTime) return false;
+  // Lines before the first timed sentence belong to the first epoch.
+  const bool starts = !m_epochTime.empty();
+  m_epochTime = std::string(time);
+  return starts;
+}
+
+bool CaptureReader::Next(std::string& piece, bool& startsEpoch) {
+  piece.clear();
+  startsEpoch = false;
+  bool gave = false;
+  if (m_binary) {
+    if (m_begin == m_end) Fill();
+    const std::size_t n = std::min(kBinaryPiece, m_end - m_begin);
+    piece.assign(Buffered().substr(0, n));
+    Consume(n);
+    gave = n > 0;
+  } else {
+    gave = NextText(piece, startsEpoch);
+  }
+  if (!gave) return false;
+  startsEpoch = startsEpoch || m_rewound;
+  m_rewound = false;
+  m_gaveSinceStart = true;
+  return true;
+}
+
+bool CaptureReader::NextText(std::string& piece, bool& startsEpoch) {
+  for (;;) {
+    std::size_t lineFeed = Buffered().find('\n');
+    while (lineFeed == std::string_view::npos && m_end - m_begin < m_buffer.size() && Fill()) {
+      lineFeed = Buffered().find('\n');
+    }
+    const std::string_view rest = Buffered();
+    if (lineFeed == std::string_view::npos && rest.size() == m_buffer.size()) {
+      // Mended: a line longer than the buffer goes out as it comes instead of
+      // being gathered whole, so an endless line cannot fill the memory. A
+      // carriage return at the cut stays for the line's end.
+      const std::size_t n = rest.back() == '\r' ? rest.size() - 1 : rest.size();
+      piece.assign(rest.substr(0, n));
+      if (!m_inLongLine) startsEpoch = StartsEpoch(piece);
+      m_inLongLine = true;
+      Consume(n);
+      return true;
+    }
+    if (rest.empty()) {  // the end of the file
+      if (!m_inLongLine) return false;
+      m_inLongLine = false;
+      piece = "\r\n";
+      return true;
+    }
+    // The last line may lack its line feed.
+    const bool ended = lineFeed != std::string_view::npos;
+    std::string_view line = rest.substr(0, ended ? lineFeed : rest.size());
+    Consume(ended ? lineFeed + 1 : rest.size());
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (m_inLongLine) {
+      m_inLongLine = false;
+      piece.assign(line).append("\r\n");
+      return true;
+    }
+    if (line.empty()) continue;
+    startsEpoch = StartsEpoch(line);
+    piece.assign(line).append("\r\n");
+    return true;
+  }
+}
+
+}  // namespace sim
