@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "link/gps_port.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 
 namespace app {
 

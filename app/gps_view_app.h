@@ -1,7 +1,7 @@
 // The application object: sets the plot scale and runs the sheet of the eight
 // pages modally; the program ends when the sheet closes.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 class CGpsViewApp : public CWinApp {
  public:

@@ -11,11 +11,12 @@
 #include "app/screenshot_mode.h"
 #include "app/tour_mode.h"
 #include "app/transcript_mode.h"
-#include "platform/app_entry.h"
-#include "platform/files.h"
-#include "platform/property_sheet.h"
-#include "platform/registry.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
+#include "platform/system/files.h"
+#include "platform/system/registry.h"
+#include "platform/windows/app_entry.h"
+#include "platform/windows/property_sheet.h"
+#include "resources/dialogs.h"
 #include "sim/sim_receiver.h"
 
 namespace {
@@ -84,6 +85,7 @@ std::string ScratchRoot() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  resources::RegisterWithPlatform();
   sim::RegisterSerialSources();
   const app::CommandLine options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {

@@ -1,6 +1,6 @@
 // What every page shares: the message pump and the one-second refresh timer.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 // The page refresh timer: identifier 1000, every 1000 ms.
 constexpr UINT_PTR kRefreshTimerId = 1000;

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "app/page_set.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
-#include "platform/property_sheet.h"
+#include "platform/system/clock.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/property_sheet.h"
 
 namespace app {
 namespace {

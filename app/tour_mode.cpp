@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/page_set.h"
-#include "app/simulated_user.h"
-#include "platform/clock.h"
-#include "platform/property_sheet.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
+#include "platform/system/clock.h"
+#include "platform/windows/property_sheet.h"
+#include "platform/windows/simulated_user.h"
 
 namespace app {
 namespace {
@@ -32,10 +32,10 @@ struct Step {
 };
 
 std::function<bool(CWnd&)> Click(int id) {
-  return [id](CWnd& page) { return ClickControl(page, id); };
+  return [id](CWnd& page) { return platform::ClickAsUser(page, id) == platform::UserInput::kGiven; };
 }
 std::function<bool(CWnd&)> Pick(int id, int index) {
-  return [id, index](CWnd& page) { return PickItem(page, id, index); };
+  return [id, index](CWnd& page) { return platform::PickAsUser(page, id, index) == platform::UserInput::kGiven; };
 }
 
 // The tour, in seconds from the start. Sending handlers block for their
@@ -103,7 +103,7 @@ void TakePicture(const std::shared_ptr<ScreenshotRun>& run, Tab tab) {
 
 void EndTour(const std::shared_ptr<ScreenshotRun>& run) {
   std::sort(run->written.begin(), run->written.end());
-  if (CCnPage* status = CurrentPage<Tab::kGpsStatus>()) ClickControl(*status, CCnPage::IDC_CLOSE);
+  if (CCnPage* status = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*status, CCnPage::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });

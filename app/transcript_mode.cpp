@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/page_set.h"
-#include "app/simulated_user.h"
 #include "app/transcript_record.h"
 #include "link/gps_port.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
-#include "platform/property_sheet.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
+#include "platform/system/clock.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/property_sheet.h"
+#include "platform/windows/simulated_user.h"
 #include "sim/capture_replay.h"
 
 namespace app {
@@ -115,7 +115,7 @@ bool PastTheEnd(const TranscriptRun& run, Millis now) {
 
 void Finish() {
   activeRun.reset();
-  if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_CLOSE);
+  if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*page, CCnPage::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });
@@ -207,12 +207,12 @@ std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink 
   platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(Tab::kGpsStatus); });
   platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {
     if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) {
-      PickItem(*page, CCnPage::IDC_COM_LIST, kCom1Index);
-      PickItem(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
+      platform::PickAsUser(*page, CCnPage::IDC_COM_LIST, kCom1Index);
+      platform::PickAsUser(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
     }
   });
   platform::ScheduleInput(origin + kOpenAt, [run] {
-    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) ClickControl(*page, CCnPage::IDC_OPEN);
+    if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*page, CCnPage::IDC_OPEN);
     run->openClickedAt = platform::Clock::Now();
   });
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/session_pages.h"
-#include "platform/clock.h"
-#include "platform/registry_file.h"
+#include "platform/system/clock.h"
+#include "platform/system/registry_file.h"
 #include "sim/sim_receiver.h"
 
 namespace {

@@ -11,15 +11,16 @@
 
 #include "app/gps_view_app.h"
 #include "app/page_set.h"
-#include "app/simulated_user.h"
 #include "pages/status/cn_page.h"
-#include "platform/app_entry.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/property_sheet.h"
-#include "platform/registry.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
+#include "platform/system/clock.h"
+#include "platform/system/files.h"
+#include "platform/system/registry.h"
+#include "platform/windows/app_entry.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/property_sheet.h"
+#include "platform/windows/simulated_user.h"
+#include "resources/dialogs.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
   });
   platform::ScheduleInput(100, [] {
     CCnPage& status = *app::CurrentPage<app::Tab::kGpsStatus>();
-    app::PickItem(status, CCnPage::IDC_BAUD_LIST, 4);
-    app::ClickControl(status, CCnPage::IDC_OPEN);
+    platform::PickAsUser(status, CCnPage::IDC_BAUD_LIST, 4);
+    platform::ClickAsUser(status, CCnPage::IDC_OPEN);
   });
   platform::ScheduleInput(4000, [] { app::ShowTab(app::Tab::kPosition); });
   platform::ScheduleInput(6000, [] { app::ShowTab(app::Tab::kMessage); });
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     CPropertySheet::Current()->EndSheet();
   });
   platform::StartHeadless(argc, argv, platform::HeadlessClock::kReal);
+  resources::RegisterWithPlatform();
   theApp.InitInstance();
 
   rusage usage{};

@@ -1,12 +1,13 @@
 #include "bench/session_pages.h"
 
 #include "link/gps_port.h"
-#include "platform/app_entry.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/messages.h"
-#include "platform/registry.h"
+#include "platform/system/clock.h"
+#include "platform/system/files.h"
+#include "platform/system/registry.h"
+#include "platform/windows/app_entry.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/messages.h"
+#include "resources/dialogs.h"
 
 namespace bench {
 namespace {
@@ -23,6 +24,7 @@ std::unique_ptr<SessionPages> MakeSession() {
   if (!started) {
     started = true;
     platform::StartHeadless("gpsview_bench");
+    resources::RegisterWithPlatform();
     platform::SetDeviceRoot("/tmp/gpsview-bench");
     platform::SetRegistryFile("/tmp/gpsview-bench/registry.reg");
     platform::SetMessageBoxResponder([](const platform::MessageBoxCall&) { return IDOK; });

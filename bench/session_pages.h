@@ -9,7 +9,7 @@
 #include "pages/position/position_page.h"
 #include "pages/settings/mes_page.h"
 #include "pages/status/cn_page.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 
 namespace bench {
 

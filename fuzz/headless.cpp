@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_entry.h"
-#include "platform/files.h"
-#include "platform/messages.h"
-#include "platform/registry.h"
+#include "platform/system/files.h"
+#include "platform/system/registry.h"
+#include "platform/windows/app_entry.h"
+#include "platform/windows/messages.h"
+#include "resources/dialogs.h"
 
 namespace fuzzing {
 
@@ -16,6 +17,7 @@ void StartHeadless(platform::MessageBoxResponder answer) {
   if (!started) {
     started = true;
     platform::StartHeadless("gpsview_fuzz");
+    resources::RegisterWithPlatform();
     // Nothing a target does may touch the user's files.
     const std::string scratch = "/tmp/gpsview-fuzz";
     platform::SetDeviceRoot(scratch);

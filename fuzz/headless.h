@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/cstring.h"
-#include "platform/message_box.h"
-#include "platform/property_sheet.h"
+#include "platform/windows/cstring.h"
+#include "platform/windows/message_box.h"
+#include "platform/windows/property_sheet.h"
 
 namespace fuzzing {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/registry_file.h"
+#include "platform/system/registry_file.h"
 
 namespace {
 

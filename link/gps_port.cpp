@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 
 namespace {

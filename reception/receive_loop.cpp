@@ -9,7 +9,7 @@
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "pages/status/cn_page.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 
 namespace {

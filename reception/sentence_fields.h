@@ -13,7 +13,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/cstring.h"
+#include "platform/windows/cstring.h"
 
 namespace fields {
 

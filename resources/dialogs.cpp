@@ -16,3 +16,5 @@ const DialogTemplate* LoadDialogTemplate(UINT id) {
     default: return nullptr;
   }
 }
+
+void resources::RegisterWithPlatform() { platform::SetProgramResources({LoadDialogTemplate, LoadIconImage}); }

@@ -1,8 +1,19 @@
 // The eight page templates, one file each, and the small builders they share.
 #pragma once
-#include "platform/dialog_template.h"
+#include "platform/windows/dialog_template.h"
+
+class QImage;
+
+// The program's templates by id; nullptr for an unknown id.
+const DialogTemplate* LoadDialogTemplate(UINT id);
+// Icon `id` drawn `sizePx` pixels square; a null image for an unknown id.
+QImage LoadIconImage(UINT id, int sizePx);
 
 namespace resources {
+
+// Hands the templates and the icon to the platform; every program that shows
+// the pages calls it at its start.
+void RegisterWithPlatform();
 
 const DialogTemplate& GpsStatusDialog();
 const DialogTemplate& MessageDialog();

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "platform/dialog_template.h"
+#include "resources/dialogs.h"
 #include "resources/resource.h"
 
 namespace {

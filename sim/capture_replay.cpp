@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "sim/output_line.h"
 
 namespace sim {

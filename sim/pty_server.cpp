@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace sim {
 namespace {

@@ -1,7 +1,7 @@
 // The port sources "sim[:OPTIONS]" and "replay:PATH[,loop][,fast]".
 #include <map>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "sim/capture_replay.h"
 #include "sim/sim_receiver.h"
 
@@ -31,12 +31,19 @@ std::shared_ptr<SimReceiver> ReceiverFor(std::string_view optionsText) {
 }  // namespace
 
 void RegisterSerialSources() {
-  platform::RegisterSerialSource("sim", [](std::string_view argument) { return ReceiverFor(argument)->OpenDevice(); });
-  platform::RegisterSerialSource("replay", [](std::string_view argument) -> std::unique_ptr<platform::SerialDevice> {
-    ReplayOptions options;
-    const std::string path = ParseReplayArgument(argument, options);
-    return OpenCaptureReplay(path, options);
-  });
+  platform::RegisterSourceScheme({.name = "sim",
+                                  .form = "sim",
+                                  .description = "simulated receiver",
+                                  .open = [](std::string_view options) { return ReceiverFor(options)->OpenDevice(); }});
+  platform::RegisterSourceScheme(
+      {.name = "replay",
+       .form = "replay:PATH",
+       .description = "capture replay",
+       .open = [](std::string_view argument) -> std::unique_ptr<platform::SerialDevice> {
+         ReplayOptions options;
+         const std::string path = ParseReplayArgument(argument, options);
+         return OpenCaptureReplay(path, options);
+       }});
 }
 
 }  // namespace sim

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "sim/receiver_model.h"
 #include "sim/timed_source.h"
 

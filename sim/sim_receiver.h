@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 #include "sim/timed_source.h"
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 namespace sim {
 

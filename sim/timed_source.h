@@ -2,7 +2,7 @@
 // simulated receiver and the capture replay. Reads honour the port's
 // time-outs; servers that push bytes out themselves take what has arrived.
 #pragma once
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 
 namespace sim {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/page_conventions.h"
-#include "platform/data_exchange.h"
+#include "platform/windows/data_exchange.h"
 #include "reception/receiver_state.h"
 #include "reception/sentence_fields.h"
 #include "resources/resource.h"

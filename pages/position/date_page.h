@@ -3,7 +3,7 @@
 // g_latitude, g_longitude, g_utcDate and g_utcTime for the other pages, so its
 // refresh timer keeps running once the page has been shown.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 class CDatePage : public CPropertyPage {
  public:

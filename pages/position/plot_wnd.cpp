@@ -1,6 +1,6 @@
 #include "pages/position/plot_wnd.h"
 
-#include "platform/gdi.h"
+#include "platform/windows/gdi.h"
 #include "reception/receiver_state.h"
 
 namespace {

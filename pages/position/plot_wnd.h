@@ -3,7 +3,7 @@
 // up to 110 coloured position points (10 trail points, 100 series points).
 // Coordinates are packed position numbers; the scale is pixels per unit.
 #pragma once
-#include "platform/wnd.h"
+#include "platform/windows/wnd.h"
 
 class CDC;
 

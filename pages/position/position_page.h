@@ -4,7 +4,7 @@
 #pragma once
 #include "pages/position/log_file.h"
 #include "pages/position/plot_wnd.h"
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 // Index of the next trail point, 0 to 9; survives leaving the page.
 extern int g_trailIndex;

@@ -2,7 +2,7 @@
 // hidden engineering mode; in that mode it shows the receiver's firmware
 // version and date.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 class CAboutPage : public CPropertyPage {
  public:

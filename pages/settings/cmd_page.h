@@ -1,7 +1,7 @@
 // The SBAS page: off, automatic, one of four preset satellites or a typed PRN;
 // sends the choice, asks for the receiver's SBAS state and shows it.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 class CCmdPage : public CPropertyPage {
  public:

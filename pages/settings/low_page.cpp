@@ -6,7 +6,7 @@
 #include "link/receiver_interface.h"
 #include "pages/settings/reply_words.h"
 #include "pages/settings/sending_button.h"
-#include "platform/data_exchange.h"
+#include "platform/windows/data_exchange.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 

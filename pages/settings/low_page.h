@@ -2,7 +2,7 @@
 // rate and on time; sends the setting, asks for the receiver's low-power state
 // and shows its three values.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 class CLowPage : public CPropertyPage {
  public:

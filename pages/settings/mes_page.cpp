@@ -1,7 +1,7 @@
 #include "pages/settings/mes_page.h"
 
 #include "app/page_conventions.h"
-#include "platform/data_exchange.h"
+#include "platform/windows/data_exchange.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 

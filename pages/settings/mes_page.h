@@ -1,7 +1,7 @@
 // The Message page: the raw lines from the receiver, refreshed once a second,
 // emptied when more than the line limit has collected; Stop freezes the view.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 class CMesPage : public CPropertyPage {
  public:

@@ -7,8 +7,8 @@
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "pages/settings/sending_button.h"
-#include "platform/clock.h"
-#include "platform/data_exchange.h"
+#include "platform/system/clock.h"
+#include "platform/windows/data_exchange.h"
 #include "resources/resource.h"
 
 namespace {

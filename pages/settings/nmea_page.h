@@ -1,7 +1,7 @@
 // The Protocol page: output rates of the six NMEA sentences, and the switch of
 // the receiver to SiRF binary, which ends the program.
 #pragma once
-#include "platform/property_sheet.h"
+#include "platform/windows/property_sheet.h"
 
 class CNmeaPage : public CPropertyPage {
  public:

@@ -1,7 +1,7 @@
 // A sending handler blocks for seconds; its button stays disabled meanwhile so
 // a second click cannot start another send, and comes back on every way out.
 #pragma once
-#include "platform/wnd.h"
+#include "platform/windows/wnd.h"
 
 class DisabledWhileSending {
  public:

@@ -2,7 +2,7 @@
 
 #include "app/page_conventions.h"
 #include "link/gps_port.h"
-#include "platform/data_exchange.h"
+#include "platform/windows/data_exchange.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 

@@ -14,8 +14,8 @@
 //   reception/sentence_dispatch.cpp   DispatchLine: each line to a parser or the store
 #pragma once
 #include "pages/status/sky_view.h"
-#include "platform/gdi.h"
-#include "platform/property_sheet.h"
+#include "platform/windows/gdi.h"
+#include "platform/windows/property_sheet.h"
 
 class CCnPage : public CPropertyPage {
  public:

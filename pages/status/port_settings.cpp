@@ -1,7 +1,7 @@
 // The saved COM and Baud choices (one byte of list index each, as REG_DWORD)
 // and the Bluetooth stack's serial port number. Registry failures are silent.
 #include "pages/status/cn_page.h"
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/page_conventions.h"
 #include "pages/status/cn_page.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 #include "reception/sentence_fields.h"
 

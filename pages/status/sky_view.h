@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/cstring.h"
+#include "platform/windows/cstring.h"
 #include "reception/constellations.h"
 
 namespace gnss {

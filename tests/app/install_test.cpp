@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dialog_template.h"
+#include "resources/dialogs.h"
 #include "resources/resource.h"
 #include "tests/support/harness.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/app_entry.h"
+#include "platform/windows/app_entry.h"
 #include "tests/link/pseudo_terminal.h"
 
 namespace linktest {

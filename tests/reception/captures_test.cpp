@@ -3,7 +3,7 @@
 #include <string>
 
 #include "link/receiver_interface.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
 #include "sim/capture_reader.h"
 #include "sim/sim_receiver.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "link/receiver_interface.h"
-#include "platform/clock.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
+#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 #include "tests/pages/status/cn_page_fixture.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "link/receiver_interface.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/status/cn_page_fixture.h"
 #include "tests/reception/scripted_line.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/page_set.h"
-#include "platform/dialog_template.h"
+#include "resources/dialogs.h"
 #include "resources/resource.h"
 #include "tests/support/harness.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 #include "tests/robustness/session_fixture.h"

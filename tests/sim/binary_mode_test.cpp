@@ -5,7 +5,7 @@
 
 #include "sim/sim_receiver.h"
 #include "tests/sim/port_reader.h"
-#include "tests/support/harness.h"
+#include "tests/support/platform_harness.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ Frames Decode(const std::string& stream) {
   return frames;
 }
 
-class SimBinaryTest : public testsupport::GpsViewTest {};
+class SimBinaryTest : public testsupport::PlatformTest {};
 
 TEST_F(SimBinaryTest, SwitchToBinarySendsOnlyWellFormedFramesAtTheNewRate) {
   sim::SimReceiver receiver;

@@ -11,14 +11,14 @@
 
 #include "sim/capture_replay.h"
 #include "tests/sim/port_reader.h"
-#include "tests/support/harness.h"
+#include "tests/support/platform_harness.h"
 #include "tests/support/recordings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class CaptureReaderTest : public testsupport::GpsViewTest {
+class CaptureReaderTest : public testsupport::PlatformTest {
  protected:
   std::string File(const std::string& name, const std::string& contents) {
     const std::string path = (fs::path(TempDir()) / name).string();

@@ -1,11 +1,11 @@
 // Replaying the receiver recordings through a port.
 #include <sstream>
 
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
 #include "sim/capture_replay.h"
 #include "sim/sim_receiver.h"
 #include "tests/sim/port_reader.h"
-#include "tests/support/harness.h"
+#include "tests/support/platform_harness.h"
 #include "tests/support/recordings.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::vector<std::string> LfLines(const std::string& text) {
   return lines;
 }
 
-class ReplayTest : public testsupport::GpsViewTest {};
+class ReplayTest : public testsupport::PlatformTest {};
 
 TEST_F(ReplayTest, NmeaCaptureComesLineForLineWithCrLfOneEpochASecond) {
   const std::string name = "bu353s4.log";

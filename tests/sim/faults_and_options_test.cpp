@@ -1,16 +1,16 @@
 // Fault modes of the simulated receiver, its option text, and the "sim"
 // source reached through a COM port name.
-#include "platform/clock.h"
-#include "platform/serial.h"
+#include "platform/serial/serial.h"
+#include "platform/system/clock.h"
 #include "sim/sim_receiver.h"
 #include "tests/sim/port_reader.h"
-#include "tests/support/harness.h"
+#include "tests/support/platform_harness.h"
 
 namespace {
 
 using namespace simtest;
 
-class SimFaultTest : public testsupport::GpsViewTest {};
+class SimFaultTest : public testsupport::PlatformTest {};
 
 TEST_F(SimFaultTest, SilentReceiverSendsNothingButTakesCommands) {
   sim::SimReceiver receiver({.fault = sim::Fault::Silent});

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "tests/sim/port_reader.h"
-#include "tests/support/harness.h"
+#include "tests/support/platform_harness.h"
 
 extern char** environ;
 
@@ -107,10 +107,10 @@ std::string ReadUntil(int fd, int ms, Done done) {
   return text;
 }
 
-class GpssimTest : public testsupport::GpsViewTest {
+class GpssimTest : public testsupport::PlatformTest {
  protected:
   void SetUp() override {
-    GpsViewTest::SetUp();
+    PlatformTest::SetUp();
     if (!std::filesystem::exists(GpssimProcess::Path())) GTEST_SKIP() << "gpssim not built";
   }
 };

@@ -5,23 +5,23 @@
 
 #include "sim/sim_receiver.h"
 #include "tests/sim/port_reader.h"
-#include "tests/support/harness.h"
+#include "tests/support/platform_harness.h"
 
 namespace {
 
 using namespace simtest;
 
-class SimCommandTest : public testsupport::GpsViewTest {
+class SimCommandTest : public testsupport::PlatformTest {
  protected:
   void SetUp() override {
-    GpsViewTest::SetUp();
+    PlatformTest::SetUp();
     m_receiver = std::make_unique<sim::SimReceiver>();
     m_device = m_receiver->OpenDevice();
   }
   void TearDown() override {
     m_device.reset();
     m_receiver.reset();
-    GpsViewTest::TearDown();
+    PlatformTest::TearDown();
   }
   // Sends the sentences, then reads the stream for `ms`.
   std::vector<std::string> After(const std::vector<std::string>& sentences, platform::Millis ms = 2000) {

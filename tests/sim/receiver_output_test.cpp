@@ -6,13 +6,13 @@
 
 #include "sim/sim_receiver.h"
 #include "tests/sim/port_reader.h"
-#include "tests/support/harness.h"
+#include "tests/support/platform_harness.h"
 
 namespace {
 
 using namespace simtest;
 
-class SimOutputTest : public testsupport::GpsViewTest {
+class SimOutputTest : public testsupport::PlatformTest {
  protected:
   std::vector<std::string> ReadLines(sim::ReceiverOptions options, platform::Millis ms) {
     sim::SimReceiver receiver(options);

@@ -1,13 +1,10 @@
-// The test program: a headless Qt application on the virtual clock, with the
-// simulated receiver's port sources registered.
+// The test programs' main: a headless Qt application on the virtual clock.
 #include <gtest/gtest.h>
 
-#include "platform/app_entry.h"
-#include "sim/sim_receiver.h"
+#include "platform/windows/app_entry.h"
 
 int main(int argc, char** argv) {
   platform::StartHeadless(argc, argv);
-  sim::RegisterSerialSources();
   ::testing::InitGoogleTest(&argc, argv);
   // Death tests start a fresh copy of this program rather than fork one that
   // holds a Qt application.

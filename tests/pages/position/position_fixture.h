@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pages/position/position_page.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "tests/support/harness.h"
 
 namespace positiontest {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "pages/position/date_page.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/position/position_fixture.h"
 
@@ -67,6 +67,24 @@ TEST_F(PositionPageTest, OutOfRangeReferenceIsReportedWhenTheEditIsLeft) {
   LeaveEdit(view, CPositionPage::IDC_REF_X);
   Pump();
   EXPECT_EQ(boxes.size(), 1u);
+  platform::SetMessageBoxResponder(nullptr);
+}
+
+// Leaving with a reference out of range is refused; the trail goes on.
+TEST_F(PositionPageTest, RefusedLeaveKeepsTheTrailGoing) {
+  int boxes = 0;
+  platform::SetMessageBoxResponder([&](const platform::MessageBoxCall&) { return ++boxes, IDOK; });
+  CPositionPage view;
+  CDatePage other;
+  SheetHarness sheet({&view, &other});
+  TypeText(view, CPositionPage::IDC_REF_X, L"200");
+  sheet.Show(1);
+  EXPECT_GE(boxes, 1);
+  EXPECT_EQ(sheet.Sheet().GetActiveIndex(), 0);
+  const int index = g_trailIndex;
+  RunFor(1000);
+  EXPECT_EQ(g_trailIndex, index + 1);
+  EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), CString::Formatted(L"POS %d", index));
   platform::SetMessageBoxResponder(nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pages/position/position_page.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/position/position_fixture.h"
 #include "tests/support/file_size_limit.h"

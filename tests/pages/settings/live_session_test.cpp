@@ -12,7 +12,7 @@
 #include "pages/settings/mes_page.h"
 #include "pages/settings/nmea_page.h"
 #include "pages/status/cn_page.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 #include "sim/sim_receiver.h"
 #include "tests/support/harness.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pages/settings/about_page.h"
-#include "platform/message_box.h"
+#include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
 #include "tests/support/harness.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/gps_port.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
 #include "sim/sim_receiver.h"
 #include "tests/support/harness.h"
 

@@ -1,6 +1,6 @@
 // The saved port choice in the registry hive, and the Bluetooth lookup.
-#include "platform/registry.h"
-#include "platform/serial_device.h"
+#include "platform/serial/serial_device.h"
+#include "platform/system/registry.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
 namespace {

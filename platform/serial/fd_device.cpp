@@ -1,0 +1,146 @@
+#include "platform/serial/fd_device.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "platform/system/clock.h"
+
+namespace platform {
+namespace {
+
+constexpr DWORD kReturnAtOnce = std::numeric_limits<DWORD>::max();
+
+int PollFor(int fd, short events, Millis timeoutMs, short* revents) {
+  pollfd p{fd, events, 0};
+  const int timeout = int(std::clamp<Millis>(timeoutMs, -1, std::numeric_limits<int>::max()));
+  int r;
+  do {
+    r = ::poll(&p, 1, timeout);
+  } while (r < 0 && errno == EINTR);
+  *revents = r > 0 ? p.revents : 0;
+  return r;
+}
+
+}  // namespace
+
+FdDevice::FdDevice(int fd, Kind kind) : m_fd(fd), m_kind(kind) {}
+
+FdDevice::~FdDevice() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+int FdDevice::Fail() {
+  m_failed = true;
+  return -1;
+}
+
+int FdDevice::TakeBuffered(BYTE* buffer, int n) {
+  for (;;) {
+    const ssize_t r = ::read(m_fd, buffer, std::size_t(n));
+    if (r > 0) return int(r);
+    // The line is opened non-blocking with VMIN 1, so 0 is an end of file:
+    // a hung-up tty or a closed connection.
+    if (r == 0) return Fail();
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return Fail();
+  }
+}
+
+bool FdDevice::HungUp() {
+  short revents = 0;
+  if (PollFor(m_fd, POLLIN, 0, &revents) < 0) return true;
+  return (revents & (POLLERR | POLLNVAL)) || ((revents & POLLHUP) && !(revents & POLLIN));
+}
+
+int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
+  if (m_failed) return -1;
+  if (n <= 0) return 0;
+
+  const Millis interval = timeouts.ReadIntervalTimeout;
+  const Millis total =
+      Millis(timeouts.ReadTotalTimeoutConstant) + Millis(timeouts.ReadTotalTimeoutMultiplier) * n;
+  const bool hasTotal = timeouts.ReadTotalTimeoutConstant != 0 || timeouts.ReadTotalTimeoutMultiplier != 0;
+  const bool atOnce = interval == kReturnAtOnce && !hasTotal;
+  const Millis start = Clock::Now();
+
+  int got = 0;
+  Millis lastByte = start;
+  for (;;) {
+    const int r = TakeBuffered(buffer + got, n - got);
+    if (r < 0) return -1;
+    if (r > 0) lastByte = Clock::Now();
+    got += r;
+    if (got == n || atOnce) return got;
+
+    if (Clock::IsVirtual()) {
+      // Never wait for real in virtual time: what is buffered is the answer,
+      // and an empty line costs the whole time-out.
+      if (got == 0) {
+        if (HungUp()) return Fail();
+        Clock::Advance(total);
+      }
+      return got;
+    }
+
+    const Millis now = Clock::Now();
+    Millis wait = -1;
+    if (hasTotal) wait = start + total - now;
+    if (interval > 0 && got > 0) {
+      const Millis gapLeft = lastByte + interval - now;
+      wait = wait < 0 ? gapLeft : std::min(wait, gapLeft);
+    }
+    if ((hasTotal || (interval > 0 && got > 0)) && wait <= 0) return got;
+
+    short revents = 0;
+    if (PollFor(m_fd, POLLIN, wait, &revents) < 0) return Fail();
+    if ((revents & (POLLERR | POLLNVAL)) || ((revents & POLLHUP) && !(revents & POLLIN))) return Fail();
+  }
+}
+
+bool FdDevice::Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) {
+  if (m_failed) return false;
+  // Mended: a line that stops draining gives up after the port's write
+  // time-outs (constant + multiplier per byte), as reads do; without them
+  // the write waits until the bytes are out.
+  const bool hasTotal = timeouts.WriteTotalTimeoutConstant != 0 || timeouts.WriteTotalTimeoutMultiplier != 0;
+  const Millis deadline =
+      Clock::Now() + Millis(timeouts.WriteTotalTimeoutConstant) + Millis(timeouts.WriteTotalTimeoutMultiplier) * n;
+  int done = 0;
+  while (done < n) {
+    const ssize_t w = m_kind == Kind::Socket
+                          ? ::send(m_fd, data + done, std::size_t(n - done), MSG_NOSIGNAL)
+                          : ::write(m_fd, data + done, std::size_t(n - done));
+    if (w > 0) {
+      done += int(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (Clock::IsVirtual()) {
+        // Never wait for real in virtual time: a full line costs the whole time-out.
+        Clock::WaitUntil(deadline);
+        return false;
+      }
+      const Millis wait = hasTotal ? deadline - Clock::Now() : -1;
+      if (hasTotal && wait <= 0) return false;
+      short revents = 0;
+      if (PollFor(m_fd, POLLOUT, wait, &revents) <= 0) return false;
+      if (revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        Fail();
+        return false;
+      }
+      continue;
+    }
+    Fail();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// A serial line over a file descriptor (a tty or a socket): reads and writes
+// honour the COMMTIMEOUTS rules with poll() on the real clock; on the virtual
+// clock they take what is buffered (or what fits) and never wait for real.
+#pragma once
+#include "platform/serial/serial_device.h"
+
+namespace platform {
+
+class FdDevice : public SerialDevice {
+ public:
+  enum class Kind { Tty, Socket };
+  // Takes ownership of `fd`, which must be non-blocking.
+  FdDevice(int fd, Kind kind);
+  ~FdDevice() override;
+
+  int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override;
+  bool Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) override;
+
+ protected:
+  int Fd() const { return m_fd; }
+
+ private:
+  // Takes what is buffered now; -1 when the line is gone.
+  int TakeBuffered(BYTE* buffer, int n);
+  bool HungUp();
+  int Fail();
+
+  int m_fd;
+  Kind m_kind;
+  bool m_failed = false;
+};
+
+// "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.
+bool SplitTcpAddress(std::string_view text, std::string* host, std::string* port);
+std::unique_ptr<SerialDevice> OpenTcpDevice(std::string_view hostAndPort);
+// "tcp:HOST:PORT", one of the platform's own source schemes.
+SourceScheme TcpSourceScheme();
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/windows/cstring.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+std::wstring VFormat(const wchar_t* format, va_list args) {
+  const std::wstring wideFormat = WideFormatSpec(format);
+  std::vector<wchar_t> buffer(256);
+  for (;;) {
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), copy);
+    va_end(copy);
+    if (n >= 0 && std::size_t(n) < buffer.size()) return std::wstring(buffer.data(), std::size_t(n));
+    if (buffer.size() > (1u << 24)) return std::wstring();
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
+}  // namespace
+
+std::wstring WideFormatSpec(const wchar_t* format) {
+  std::wstring out;
+  for (const wchar_t* p = format; *p; ++p) {
+    out += *p;
+    if (*p != L'%') continue;
+    if (p[1] == L'%') { out += *++p; continue; }
+    // Copy flags, width, precision and an explicit length; add 'l' to s and c.
+    const wchar_t* q = p + 1;
+    bool hasLength = false;
+    while (*q && std::wcschr(L"-+ #0123456789.*hlLqjzt", *q)) {
+      if (std::wcschr(L"hlLqjzt", *q)) hasLength = true;
+      out += *q++;
+    }
+    if (!*q) break;
+    if ((*q == L's' || *q == L'c') && !hasLength) out += L'l';
+    out += *q;
+    p = q;
+  }
+  return out;
+}
+
+int CString::Find(const wchar_t* sub, int start) const {
+  if (start < 0) start = 0;
+  if (std::size_t(start) > m_text.size()) return -1;
+  const auto pos = m_text.find(sub, std::size_t(start));
+  return pos == std::wstring::npos ? -1 : int(pos);
+}
+
+int CString::Find(wchar_t ch, int start) const {
+  const wchar_t sub[2] = {ch, 0};
+  return Find(sub, start);
+}
+
+int CString::ReverseFind(wchar_t ch) const {
+  const auto pos = m_text.rfind(ch);
+  return pos == std::wstring::npos ? -1 : int(pos);
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const {
+  if (first < 0) first = 0;
+  if (count < 0) count = 0;
+  if (first >= GetLength()) return CString();
+  if (count > GetLength() - first) count = GetLength() - first;
+  return CString(m_text.substr(std::size_t(first), std::size_t(count)));
+}
+
+CString CString::Left(int count) const { return Mid(0, count); }
+
+CString CString::Right(int count) const {
+  if (count < 0) count = 0;
+  if (count > GetLength()) count = GetLength();
+  return Mid(GetLength() - count, count);
+}
+
+void CString::Format(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  m_text = VFormat(format, args);
+  va_end(args);
+}
+
+CString CString::Formatted(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  CString result(VFormat(format, args));
+  va_end(args);
+  return result;
+}
+
+std::string CString::ToBytes() const {
+  std::string bytes;
+  bytes.reserve(m_text.size());
+  for (wchar_t ch : m_text) bytes += char(static_cast<unsigned char>(unsigned(ch) & 0xFF));
+  return bytes;
+}
+
+std::string CString::ToUtf8() const {
+  std::string out;
+  for (wchar_t wc : m_text) platform::AppendUtf8(out, static_cast<char32_t>(wc));
+  return out;
+}
+
+CString CString::FromUtf8(std::string_view utf8) {
+  // A byte that does not start a complete, well-formed sequence stands for
+  // itself (Latin-1), so no input swallows the characters after it.
+  std::wstring out;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = byte(i);
+    const int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : lead >= 0x80 ? -1 : 0;
+    bool complete = extra >= 0 && i + std::size_t(extra) < utf8.size();
+    for (int k = 1; complete && k <= extra; ++k) complete = (byte(i + std::size_t(k)) & 0xC0) == 0x80;
+    if (!complete) {
+      out += wchar_t(lead);
+      ++i;
+      continue;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (byte(i + std::size_t(k)) & 0x3F);
+    out += wchar_t(c);
+    i += std::size_t(extra) + 1;
+  }
+  return CString(out);
+}
+
+int ScanW(const wchar_t* text, const wchar_t* format, ...) {
+  const std::wstring wideFormat = WideFormatSpec(format);
+  va_list args;
+  va_start(args, format);
+  const int n = std::vswscanf(text, wideFormat.c_str(), args);
+  va_end(args);
+  return n;
+}
+
+void platform::AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}

@@ -1,0 +1,79 @@
+// Inside the window layer: what an HWND is, and the calls the window, message
+// and dialog files share. Not for the program's own code.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/system/clock.h"
+#include "platform/windows/dialog_template.h"
+#include "platform/windows/wnd.h"
+
+class QImage;
+
+enum class WindowRole { Sheet, Dialog, Control };
+
+struct WindowImpl {
+  WindowRole role = WindowRole::Control;
+  ControlKind kind = ControlKind::Label;  // controls only
+  int id = -1;
+  DWORD style = CS_NONE;
+  HWND parent = nullptr;
+  std::vector<HWND> children;  // in template order
+  QPointer<QWidget> widget;
+  // Gets the window's messages: the creating dialog, the control's own
+  // object, or the member that subclassed the control.
+  CWnd* owner = nullptr;
+  // The dialog or sheet object that made the window (nullptr for controls).
+  CWnd* creator = nullptr;
+  // A control's own object, what GetDlgItem gives until a member takes over.
+  std::unique_ptr<CWnd> defaultOwner;
+  CString text;  // caption as given (labels, buttons, group boxes)
+  bool shown = true;
+  bool enabled = true;
+  // When the window was last disabled and then enabled again (-1: never).
+  platform::Millis disabledAt = -1, enabledAgainAt = -1;
+  bool invalid = false;
+  int width = 0, height = 0;  // logical pixels (zoom 1)
+  std::unique_ptr<QImage> surface;  // owner-drawn kinds: the client area's pixels
+  // True while the program itself changes a multi-line edit's text.
+  bool programChange = false;
+};
+
+namespace platform {
+
+// Window lifetime. NewWindow registers a window; DestroyWindowTree removes a
+// window with its children, their timers and queued messages, deletes the Qt
+// widget and tells every owner its window is gone.
+HWND NewWindow(WindowRole role, HWND parent);
+void DestroyWindowTree(HWND hwnd);
+bool IsLiveWindow(HWND hwnd);
+// Live windows in creation order.
+const std::vector<HWND>& LiveWindows();
+// The window's own shown flag and that of every parent.
+bool IsShownWithParents(HWND hwnd);
+HWND FindChild(HWND parent, int id);
+// Marks the window and its owner-drawn children for painting.
+void InvalidateWithSurfaces(HWND hwnd);
+
+// Controls of a template, with Qt input wired to WM_COMMAND messages posted
+// to the dialog.
+HWND CreateControl(HWND dialog, const ControlTemplate& control);
+// Applies a text to a control's widget, as the program sets it (no notification).
+void ApplyControlText(HWND hwnd, const CString& text);
+// Enables or disables a window; input made while it is disabled never reaches it.
+void SetWindowEnabled(HWND hwnd, bool enable);
+
+// The message queue (messages.cpp): timers, and what it holds for a window.
+UINT_PTR SetWindowTimer(HWND hwnd, UINT_PTR id, UINT elapse);
+bool KillWindowTimer(HWND hwnd, UINT_PTR id);
+void ForgetWindowMessages(HWND hwnd);
+// Drops the user input from a control that waits in the queue.
+void ForgetQueuedInput(HWND control);
+// Lets Qt hand over the input it holds now (posted to the queue).
+void DeliverHeldInput();
+
+// Dialog templates: those registered by tests first, then the program's.
+
+}  // namespace platform
