@@ -47,7 +47,11 @@ BOOL CPositionPage::OnSetActive() {
 // The series timer is left running: a series goes on while other pages show.
 BOOL CPositionPage::OnKillActive() {
   KillTimer(m_timerId);
-  return CPropertyPage::OnKillActive();
+  if (CPropertyPage::OnKillActive()) return TRUE;
+  // Mended: a refused reference or interval keeps the page current, and the
+  // trail goes on there instead of freezing.
+  m_timerId = SetTimer(kTrailTimerId, kTrailPeriodMs);
+  return FALSE;
 }
 
 void CPositionPage::OnTimer(UINT_PTR id) {

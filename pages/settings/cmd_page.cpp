@@ -65,7 +65,11 @@ BOOL CCmdPage::OnSetActive() {
 
 BOOL CCmdPage::OnKillActive() {
   KillTimer(m_timerId);
-  return CPropertyPage::OnKillActive();
+  if (CPropertyPage::OnKillActive()) return TRUE;
+  // Mended: a refused PRN keeps the page current, and its receiver state
+  // goes on refreshing there instead of freezing.
+  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
+  return FALSE;
 }
 
 BOOL CCmdPage::OnCommand(WPARAM wParam, LPARAM lParam) {

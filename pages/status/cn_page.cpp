@@ -81,7 +81,11 @@ void CCnPage::ResetDisplay() {
     m_satElevation[slot] = 0;
     m_satAzimuth[slot] = 0;
     m_satSnr[slot] = 0;
+    m_satSystem[slot] = gnss::System::kNone;
   }
+  // A new session starts from a GPS-only receiver until it shows otherwise.
+  m_sky.ClearSatellites();
+  m_multiGnss = 0;
   PumpMessages(*this);
 }
 

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/windows/cstring.h"
+
 namespace platform {
 namespace {
 
@@ -20,27 +22,9 @@ std::uint32_t CodeOf(wchar_t c) { return static_cast<std::uint32_t>(c); }
 // written as an escape.
 bool IsPlainCharacter(std::uint32_t c) { return c >= 0x20 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 std::string Utf8(const std::wstring& plainText) {
   std::string out;
-  for (wchar_t c : plainText) AppendUtf8(out, CodeOf(c));
+  for (wchar_t c : plainText) platform::AppendUtf8(out, CodeOf(c));
   return out;
 }
 
@@ -106,7 +90,7 @@ std::string Quoted(const std::wstring& text) {
       out += '\\';
       out += char(c);
     } else if (IsPlainCharacter(c)) {
-      AppendUtf8(out, c);
+      platform::AppendUtf8(out, c);
     } else {
       char escape[16];
       std::snprintf(escape, sizeof escape, "\\u{%x}", unsigned(c));
@@ -436,7 +420,7 @@ std::optional<std::string> Utf16ToUtf8(std::string_view bytes) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    AppendUtf8(out, c);
+    platform::AppendUtf8(out, c);
   }
   return out;
 }

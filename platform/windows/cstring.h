@@ -65,3 +65,8 @@ int ScanW(const wchar_t* text, const wchar_t* format, ...);
 
 // The C library's format with the wide meaning of %s and %c rewritten for glibc.
 std::wstring WideFormatSpec(const wchar_t* format);
+
+namespace platform {
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+}  // namespace platform

@@ -70,4 +70,22 @@ TEST_F(PositionPageTest, OutOfRangeReferenceIsReportedWhenTheEditIsLeft) {
   platform::SetMessageBoxResponder(nullptr);
 }
 
+// Leaving with a reference out of range is refused; the trail goes on.
+TEST_F(PositionPageTest, RefusedLeaveKeepsTheTrailGoing) {
+  int boxes = 0;
+  platform::SetMessageBoxResponder([&](const platform::MessageBoxCall&) { return ++boxes, IDOK; });
+  CPositionPage view;
+  CDatePage other;
+  SheetHarness sheet({&view, &other});
+  TypeText(view, CPositionPage::IDC_REF_X, L"200");
+  sheet.Show(1);
+  EXPECT_GE(boxes, 1);
+  EXPECT_EQ(sheet.Sheet().GetActiveIndex(), 0);
+  const int index = g_trailIndex;
+  RunFor(1000);
+  EXPECT_EQ(g_trailIndex, index + 1);
+  EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), CString::Formatted(L"POS %d", index));
+  platform::SetMessageBoxResponder(nullptr);
+}
+
 }  // namespace

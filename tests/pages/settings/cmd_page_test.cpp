@@ -1,6 +1,7 @@
 #include "pages/settings/cmd_page.h"
 
 #include "pages/settings/mes_page.h"
+#include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/settings/settings_fixture.h"
 
@@ -126,6 +127,25 @@ TEST_F(SbasPageTest, ClosedPortGivesCommandErrorAndReactivationClearsIt) {
   sheet.Show(1);
   sheet.Show(0);
   EXPECT_EQ(Text(page, CCmdPage::IDC_STATUS), L"");
+}
+
+// Leaving with a PRN that is not a number is refused; the state goes on refreshing.
+TEST_F(SbasPageTest, RefusedLeaveKeepsTheStateRefreshing) {
+  int boxes = 0;
+  platform::SetMessageBoxResponder([&](const platform::MessageBoxCall&) { return ++boxes, IDOK; });
+  CCmdPage page;
+  CMesPage other;
+  SheetHarness sheet({&page, &other});
+  SelectItem(page, CCmdPage::IDC_SBAS_LIST, CCmdPage::kManualSetIndex);
+  Pump();
+  TypeText(page, CCmdPage::IDC_PRN, L"x");
+  sheet.Show(1);
+  EXPECT_GE(boxes, 1);
+  EXPECT_EQ(sheet.Sheet().GetActiveIndex(), 0);
+  g_sbasModeReply = L"$PSRF201:Set_WAAS:OFF";
+  RunFor(1000);
+  EXPECT_EQ(Text(page, CCmdPage::IDC_SBAS_STATE), L"OFF!!");
+  platform::SetMessageBoxResponder(nullptr);
 }
 
 TEST_F(SbasPageTest, ReceiverStateFollowsTheRulesInOrder) {
