@@ -79,8 +79,8 @@ void WriteLine(const std::string& line) {
 }
 
 [[noreturn]] void RunWatch(const app::CommandLine& options, int& argc, char** argv) {
+  app::CatchWatchSignals();  // a Ctrl+C while Qt starts ends the watch at once
   platform::StartHeadless(argc, argv, platform::HeadlessClock::kReal);
-  app::CatchWatchSignals();
   const auto run = app::ScheduleWatch({options.watchSource, options.watchSeconds, options.baud}, WriteLine);
   platform::RunApplication(argc, argv);
   exit(app::WatchExitStatus(*run));

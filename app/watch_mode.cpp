@@ -26,6 +26,7 @@ void LookForSignal(const std::shared_ptr<WatchRun>& run) {
   if (caughtSignal) {
     run->end = WatchRun::End::kSignal;
     run->signal = caughtSignal;
+    caughtSignal = 0;
     EndDrivenSession();
     return;
   }
@@ -35,6 +36,7 @@ void LookForSignal(const std::shared_ptr<WatchRun>& run) {
 }  // namespace
 
 void CatchWatchSignals() {
+  caughtSignal = 0;
   struct sigaction action{};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
@@ -45,7 +47,6 @@ void CatchWatchSignals() {
 
 std::shared_ptr<WatchRun> ScheduleWatch(const WatchOptions& options, TranscriptSink sink) {
   auto run = std::make_shared<WatchRun>();
-  caughtSignal = 0;
   platform::MapPort(1, options.source);
   const long long lastSecond = options.seconds;
   ScheduleDrivenSession(BaudIndex(options.baud), std::move(sink),

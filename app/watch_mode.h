@@ -25,8 +25,9 @@ struct WatchRun {
   int signal = 0;  // with kSignal
 };
 
-// From now on SIGINT and SIGTERM end the watch rather than the process; a
-// second one ends the process at once.
+// From now on SIGINT and SIGTERM end the watch rather than the process (one
+// caught before the watch is scheduled ends it at its start); a second one
+// ends the process at once.
 void CatchWatchSignals();
 
 // Puts the source behind COM1 and schedules the user's part, starting now;
