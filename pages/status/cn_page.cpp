@@ -97,6 +97,7 @@ BOOL CCnPage::OnSetActive() {
 }
 
 void CCnPage::OnReset() {
+  m_sheetClosed = 1;
   if (m_running) OnCloseButton();
   CPropertyPage::OnReset();
 }

@@ -165,6 +165,7 @@ class CCnPage : public CPropertyPage {
   gnss::SkyView m_sky;
   int m_multiGnss = 0;
   int m_chunksWithoutNmea = 0;
+  int m_sheetClosed = 0;  // the sheet is closing: no session may start
   CRect m_barRect;
   CBrush m_barBrush;
   CDC* m_barDC = nullptr;
