@@ -1,8 +1,6 @@
 // The gpsd source against a stand-in gpsd on a local socket: the request it
 // makes, the sentences it passes on, the reports it leaves out, its refusal
 // to send, and gpsd missing or going away.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 
 #include "platform/serial/serial_device.h"
 #include "platform/system/clock.h"
+#include "tests/platform/serial/loopback_listener.h"
 #include "tests/support/platform_harness.h"
 
 namespace {
@@ -18,28 +17,20 @@ class GpsdSourceTest : public testsupport::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(m_listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    m_source = "gpsd:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    ASSERT_NE(m_listener.Port(), 0);
+    m_source = "gpsd:127.0.0.1:" + std::to_string(m_listener.Port());
   }
   void TearDown() override {
     if (m_peer >= 0) close(m_peer);
-    if (m_listener >= 0) close(m_listener);
     PlatformTest::TearDown();
   }
 
   // Opens COM1 on the stand-in, which takes the connection.
   HANDLE Open() {
-    EXPECT_EQ(listen(m_listener, 1), 0);
+    EXPECT_TRUE(m_listener.Listen());
     platform::MapPort(1, m_source);
     const HANDLE handle = CreateFileW(L"COM1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
-    m_peer = accept(m_listener, nullptr, nullptr);
+    m_peer = m_listener.Accept();
     const COMMTIMEOUTS timeouts{20, 15, 1000, 15, 1000};
     EXPECT_TRUE(SetCommTimeouts(handle, &timeouts));
     return handle;
@@ -52,7 +43,7 @@ class GpsdSourceTest : public testsupport::PlatformTest {
     return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
   }
 
-  int m_listener = -1;
+  LoopbackListener m_listener;
   int m_peer = -1;
   std::string m_source;
 };
@@ -129,8 +120,7 @@ TEST_F(GpsdSourceTest, GpsdGoingAwayFailsTheReadAsAnUnpluggedReceiver) {
 }
 
 TEST_F(GpsdSourceTest, GpsdNotRunningDoesNotOpen) {
-  close(m_listener);  // nothing listens on the port any more
-  m_listener = -1;
+  m_listener.Close();
   platform::MapPort(1, m_source);
   EXPECT_EQ(CreateFileW(L"COM1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0),
             INVALID_HANDLE_VALUE);

@@ -1,8 +1,6 @@
 // The port map: detection order, descriptions, the Bluetooth port, source
 // schemes and the TCP source.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <fstream>
 
 #include "platform/serial/port_map.h"
+#include "tests/platform/serial/loopback_listener.h"
 #include "tests/support/platform_harness.h"
 
 namespace {
@@ -184,16 +183,9 @@ TEST_F(PortMapTest, RegisteredSchemeGetsTheTextAfterItsName) {
 
 // A port number past 65535 would wrap onto a listening port.
 TEST_F(PortMapTest, TcpPortOutsideOneTo65535DoesNotOpen) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const int port = ntohs(address.sin_port);
+  LoopbackListener listener;
+  ASSERT_TRUE(listener.Listen());
+  const int port = listener.Port();
   platform::MapPort(1, "tcp:127.0.0.1:" + std::to_string(port));
   platform::MapPort(2, "tcp:127.0.0.1:" + std::to_string(port + 65536));
   const HANDLE handle = CreateFileW(L"COM1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
@@ -201,24 +193,16 @@ TEST_F(PortMapTest, TcpPortOutsideOneTo65535DoesNotOpen) {
   CloseHandle(handle);
   EXPECT_EQ(CreateFileW(L"COM2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0),
             INVALID_HANDLE_VALUE);
-  close(listener);
 }
 
 TEST_F(PortMapTest, TcpSourceReadsAndWritesLikeASerialLine) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  platform::MapPort(4, "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  LoopbackListener listener;
+  ASSERT_TRUE(listener.Listen());
+  platform::MapPort(4, "tcp:127.0.0.1:" + std::to_string(listener.Port()));
 
   const HANDLE handle = CreateFileW(L"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-  const int peer = accept(listener, nullptr, nullptr);
+  const int peer = listener.Accept();
   ASSERT_GE(peer, 0);
   DCB dcb;
   ASSERT_TRUE(GetCommState(handle, &dcb));
@@ -250,7 +234,6 @@ TEST_F(PortMapTest, TcpSourceReadsAndWritesLikeASerialLine) {
   EXPECT_FALSE(ok) << "the source closing the connection fails the read";
   EXPECT_FALSE(WriteFile(handle, command, sizeof command, &got, nullptr));
   CloseHandle(handle);
-  close(listener);
 }
 
 }  // namespace
