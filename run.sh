@@ -62,12 +62,16 @@ case "$cmd" in
   test)
     # The suite (warnings as errors), then the same suite under AddressSanitizer
     # and UndefinedBehaviorSanitizer, then a short run of every fuzzer.
+    PACKAGES+=(gpsd)  # the gpsd: source is tested against the real daemon
+    export GPSVIEW_REQUIRE_GPSD=1
     install_missing
     build build -DGPSVIEW_WERROR=ON
     (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300)
     sanitized_suite_and_fuzzers
     ;;
   test-sanitize)
+    PACKAGES+=(gpsd)
+    export GPSVIEW_REQUIRE_GPSD=1
     install_missing
     sanitized_suite_and_fuzzers
     ;;

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "link/gps_port.h"
@@ -14,7 +16,8 @@ const char* const kUsage =
     "  --port COMn=SOURCE  put SOURCE behind COMn (n = 1..9); repeatable. SOURCE is a\n"
     "                      device path (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal),\n"
     "                      sim[:OPTIONS] (the built-in simulated receiver),\n"
-    "                      replay:PATH (a recorded capture) or tcp:HOST:PORT.\n"
+    "                      replay:PATH (a recorded capture), tcp:HOST:PORT, or\n"
+    "                      gpsd[:HOST:PORT] (the receiver gpsd serves).\n"
     "                      Detected serial devices take the COM numbers left free.\n"
     "  --list-ports        print which source stands behind each COM port, then quit\n"
     "  --root DIR          keep the settings and the position logs in DIR\n"
@@ -23,11 +26,23 @@ const char* const kUsage =
     "  --screenshots DIR   headless: show every page once and save DIR/NN-page.png\n"
     "  --transcript CAPTURE  headless: replay the recording CAPTURE on COM1 and print\n"
     "                      what the pages show, one JSON line per second\n"
-    "  --baud RATE         the transcript's baud rate (4800, 9600, 19200, 38400,\n"
-    "                      57600; default 4800)\n"
+    "  --watch SOURCE      headless: a live session on SOURCE (a device path or any\n"
+    "                      source --port takes), printing what the pages show, one\n"
+    "                      JSON line per second, until the session ends or Ctrl+C\n"
+    "  --seconds N         end the watch after N seconds\n"
+    "  --baud RATE         the baud rate of the transcript or the watch (4800, 9600,\n"
+    "                      19200, 38400, 57600; default 4800)\n"
+    "  --record FILE       write every byte read from the port to FILE, after a few\n"
+    "                      # lines naming the source (with a session or --watch);\n"
+    "                      replay:FILE and --transcript FILE play it back\n"
+    "  --gpx LOG...        write the position logs LOG... as one GPX 1.1 document to\n"
+    "                      standard output, a track per log\n"
     "  --tour DIR          headless: a session on the simulated receiver that saves\n"
     "                      a picture of every page at work in DIR (zoom 2)\n"
+    "  --version           print the version\n"
     "  --help              print this text\n";
+
+const char* const kVersionText = "gpsview " GPSVIEW_VERSION;
 
 namespace {
 
@@ -51,6 +66,18 @@ bool ParseZoom(const std::string& text, double& zoom) {
   return true;
 }
 
+bool ParseSeconds(const std::string& text, long long& seconds) {
+  constexpr long long kMaxSeconds = 2147483647;
+  if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isdigit(c);
+      }))
+    return false;
+  const long long value = std::stoll(text);
+  if (value < 1 || value > kMaxSeconds) return false;
+  seconds = value;
+  return true;
+}
+
 bool ParseBaud(const std::string& text, unsigned& baud) {
   for (const DWORD rate : kBaudRates) {
     if (text == std::to_string(rate)) {
@@ -66,6 +93,7 @@ bool ParseBaud(const std::string& text, unsigned& baud) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool baudGiven = false;
+  bool secondsGiven = false;
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;
@@ -76,12 +104,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.help = true;
       continue;
     }
+    if (arg == "--version") {
+      result.version = true;
+      continue;
+    }
     if (arg == "--list-ports") {
       result.listPorts = true;
       continue;
     }
+    if (arg == "--gpx") {
+      result.gpx = true;
+      while (i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) result.gpxLogs.push_back(args[++i]);
+      if (result.gpxLogs.empty()) return fail("--gpx needs one or more log files");
+      continue;
+    }
     const bool takesValue = arg == "--port" || arg == "--root" || arg == "--zoom" || arg == "--screenshots" ||
-                            arg == "--transcript" || arg == "--baud" || arg == "--tour";
+                            arg == "--transcript" || arg == "--baud" || arg == "--tour" || arg == "--watch" ||
+                            arg == "--seconds" || arg == "--record";
     if (!takesValue) return fail("unknown option: " + arg);
     if (i + 1 >= args.size()) return fail(arg + " needs a value");
     const std::string& value = args[++i];
@@ -105,15 +144,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--baud") {
       if (!ParseBaud(value, result.baud)) return fail("--baud wants 4800, 9600, 19200, 38400 or 57600: " + value);
       baudGiven = true;
+    } else if (arg == "--watch") {
+      const std::string problem = value.empty() ? "a source is needed" : platform::SourceProblem(value);
+      if (!problem.empty()) return fail("--watch " + value + ": " + problem);
+      result.watchSource = value;
+    } else if (arg == "--seconds") {
+      if (!ParseSeconds(value, result.watchSeconds)) return fail("--seconds wants a whole number from 1: " + value);
+      secondsGiven = true;
+    } else if (arg == "--record") {
+      if (value.empty()) return fail("--record needs a file");
+      result.recordFile = value;
     } else {
       if (value.empty()) return fail("--tour needs a folder");
       result.tourDir = value;
     }
   }
-  if (baudGiven && result.transcriptCapture.empty()) return fail("--baud goes with --transcript");
-  const int headlessModes =
-      !result.screenshotsDir.empty() + !result.transcriptCapture.empty() + !result.tourDir.empty();
-  if (headlessModes > 1) return fail("--screenshots, --transcript and --tour are used one at a time");
+  const bool watching = !result.watchSource.empty();
+  if (baudGiven && result.transcriptCapture.empty() && !watching) return fail("--baud goes with --transcript or --watch");
+  if (secondsGiven && !watching) return fail("--seconds goes with --watch");
+  const int headlessModes = !result.screenshotsDir.empty() + !result.transcriptCapture.empty() +
+                            !result.tourDir.empty() + watching + result.gpx;
+  if (headlessModes > 1) return fail("--screenshots, --transcript, --tour, --watch and --gpx are used one at a time");
+  // A recording is of a session a user runs, or of a watch.
+  if (!result.recordFile.empty() && headlessModes > watching)
+    return fail("--record goes with a session or --watch");
   return result;
 }
 

@@ -3,14 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/gps_view_app.h"
+#include "app/gpx_export.h"
+#include "app/port_recording.h"
 #include "app/screenshot_mode.h"
 #include "app/tour_mode.h"
 #include "app/transcript_mode.h"
+#include "app/watch_mode.h"
 #include "platform/serial/serial_device.h"
 #include "platform/system/files.h"
 #include "platform/system/registry.h"
@@ -44,6 +48,20 @@ bool UseRoot(const std::string& root) {
   return true;
 }
 
+// Every port opened from now on has its reads recorded into the file.
+bool Record(const std::string& path) {
+  std::string why;
+  auto recording = app::PortRecording::Create(path, &why);
+  if (!recording) {
+    std::fprintf(stderr, "gpsview: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return false;
+  }
+  platform::SetPortTap([recording](std::unique_ptr<platform::SerialDevice> device, const std::string& source) {
+    return recording->Wrap(std::move(device), source);
+  });
+  return true;
+}
+
 void WriteLine(const std::string& line) {
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -58,6 +76,14 @@ void WriteLine(const std::string& line) {
     exit(1);
   }
   exit(platform::RunApplication(argc, argv));
+}
+
+[[noreturn]] void RunWatch(const app::CommandLine& options, int& argc, char** argv) {
+  app::CatchWatchSignals();  // a Ctrl+C while Qt starts ends the watch at once
+  platform::StartHeadless(argc, argv, platform::HeadlessClock::kReal);
+  const auto run = app::ScheduleWatch({options.watchSource, options.watchSeconds, options.baud}, WriteLine);
+  platform::RunApplication(argc, argv);
+  exit(app::WatchExitStatus(*run));
 }
 
 // The tour saves a position series: unless --root names a folder, it goes
@@ -96,6 +122,11 @@ int main(int argc, char** argv) {
     std::fputs(app::kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("%s\n", app::kVersionText);
+    return 0;
+  }
+  if (options.gpx) return app::WriteGpx(options.gpxLogs, std::cout, std::cerr);
 
   // Mended: detection fills the COM numbers a partial --port map leaves free.
   for (const auto& [comNumber, source] : options.ports) platform::MapPort(comNumber, source);
@@ -105,6 +136,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.root.empty() && !UseRoot(options.root)) return 1;
+  if (!options.recordFile.empty() && !Record(options.recordFile)) return 1;
   CPropertySheet::SetZoom(options.zoom);
 
   // The application object lives in the library; naming it here links it in.
@@ -115,6 +147,7 @@ int main(int argc, char** argv) {
 
   if (!options.transcriptCapture.empty()) RunTranscript(options, argc, argv);
   if (!options.tourDir.empty()) RunTour(options, argc, argv);
+  if (!options.watchSource.empty()) RunWatch(options, argc, argv);
   if (options.screenshotsDir.empty()) exit(platform::RunApplication(argc, argv));
 
   platform::StartHeadless(argc, argv);

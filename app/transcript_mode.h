@@ -5,8 +5,9 @@
 // show, until five seconds after the capture has been played (or the session
 // has ended); then the session is closed and the sheet with it.
 #pragma once
-#include <functional>
 #include <string>
+
+#include "app/driven_session.h"
 
 namespace app {
 
@@ -15,13 +16,13 @@ struct TranscriptOptions {
   unsigned baud = 4800;
 };
 
-// Receives each line (without a line end) as soon as its second is over.
-using TranscriptSink = std::function<void(const std::string& line)>;
-
 // Puts the replay behind COM1 and schedules the user's part, starting now;
 // call before the application runs. Returns an error text, empty when the
 // run is set up. If the program ends early (exit) after a message box, the
 // seconds up to that box are still written.
 std::string ScheduleTranscript(const TranscriptOptions& options, TranscriptSink sink);
+
+// The Baud list item of `baud`, or -1 when the list has no such rate.
+int BaudIndex(unsigned baud);
 
 }  // namespace app

@@ -26,7 +26,8 @@ std::string Channels(CCnPage* page) {
     if (slot) out += ", ";
     out += "{" + TextField("prn", page, CCnPage::kSlotIds[slot].prn) + ", " +
            TextField("snr", page, CCnPage::kSlotIds[slot].snr) + ", " + Field("bar", std::to_string(bar.width)) +
-           ", " + Field("colour", JsonString(bar.colour)) + "}";
+           ", " + Field("colour", JsonString(bar.colour)) + ", " +
+           Field("system", JsonString(page ? gnss::SystemName(page->SlotSystem(slot)) : "")) + "}";
   }
   return out + "]";
 }

@@ -1,5 +1,8 @@
-// One received line through the GGA, GSA and GSV parsers of a shown GPS
-// Status page (each parser draws or pumps as it does in a session).
+// Received lines (the input cut at line feeds) through the GGA, GSA and GSV
+// parsers of a shown GPS Status page, each parser drawing or pumping as it
+// does in a session. A run of lines reaches the multi-constellation table as
+// well as the GPS-only rows: each input starts from the GPS-only path, and a
+// line of another talker switches it over.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,10 +12,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CCnPage& page = fuzzing::ShownPage<CCnPage>();
-  const CString line = fuzzing::BytesAsText(data, size);
+  page.ResetDisplay();
   g_fixSeen = size % 2;  // both branches of the fix-type-1 pause
-  page.ParseGga(line);
-  page.ParseGsa(line);
-  page.ParseGsv(line);
+  const CString text = fuzzing::BytesAsText(data, size);
+  for (int start = 0; start <= text.GetLength();) {
+    const int lineFeed = text.Find(L'\n', start);
+    const int end = lineFeed < 0 ? text.GetLength() : lineFeed;
+    const CString line = text.Mid(start, end - start);
+    page.ParseGga(line);
+    page.ParseGsa(line);
+    page.ParseGsv(line);
+    start = end + 1;
+  }
   return 0;
 }

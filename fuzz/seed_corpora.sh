@@ -14,6 +14,9 @@ seed() {  # seed TARGET NAME  (contents on stdin)
   cat >"$out/$1/$2"
 }
 
+# The talkers gpsview routes (link/receiver_interface.h).
+talkers='(GP|GN|GL|GA|GB|BD|GQ|GI|PQ)'
+
 # The recorded stream of a capture, without its leading "#" lines.
 stream() { awk 'body || !/^#/ { body = 1; print }' "$1"; }
 
@@ -23,12 +26,14 @@ for log in "$captures"/*.log; do
   # reception: the first byte is the read size; the stream follows.
   { printf '2'; stream "$log" | head -c 4000; } | seed reception "$name"
   { printf '\x07'; stream "$log" | head -c 1500; } | seed reception "$name-small-reads"
-  # parsers: a few sentences of each kind; position: RMC and GSA pairs.
-  stream "$log" | tr -d '\r' | grep -a -E '^\$G[PN](GGA|GSA|GSV)' | head -n 12 | while IFS= read -r line; do
+  # parsers: a few sentences of each kind, and a run of them (several talkers'
+  # groups in turn); position: RMC and GSA pairs.
+  stream "$log" | tr -d '\r' | grep -a -E "^\\\$$talkers(GGA|GSA|GSV)" | head -n 12 | while IFS= read -r line; do
     n=$((n + 1)); printf '%s' "$line" | seed parsers "$name-$n"
   done
-  rmc=$(stream "$log" | tr -d '\r' | grep -a -m1 '^\$G[PN]RMC' || true)
-  gsa=$(stream "$log" | tr -d '\r' | grep -a -m1 '^\$G[PN]GSA' || true)
+  stream "$log" | tr -d '\r' | grep -a -E "^\\\$$talkers(GGA|GSA|GSV)" | head -n 40 | seed parsers "$name-run"
+  rmc=$(stream "$log" | tr -d '\r' | grep -a -m1 -E "^\\\$${talkers}RMC" || true)
+  gsa=$(stream "$log" | tr -d '\r' | grep -a -m1 -E "^\\\$${talkers}GSA" || true)
   if [ -n "$rmc$gsa" ]; then printf '%s\n%s' "$rmc" "$gsa" | seed position "$name"; fi
 done
 

@@ -62,10 +62,17 @@ inline constexpr BYTE kSirfStart2 = 0xA2;
 
 // Text holding this marks the stream as NMEA.
 inline constexpr wchar_t kNmeaTag[] = L"$G";
-inline constexpr wchar_t kGgaTag[] = L"$GPGGA";
-inline constexpr wchar_t kGsaTag[] = L"$GPGSA";
-inline constexpr wchar_t kGsvTag[] = L"$GPGSV";
-inline constexpr wchar_t kRmcTag[] = L"$GPRMC";
+
+// Sentences are known by their type whatever talker sends them: "$", one of
+// these talkers, the type. GP is the SiRF receiver's own; the others are
+// today's multi-constellation receivers (GN: combined, GL GLONASS, GA Galileo,
+// GB and BD BeiDou, GQ and Quectel's PQ QZSS, GI NavIC).
+inline constexpr const wchar_t* kTalkers[] = {L"GP", L"GN", L"GL", L"GA", L"GB", L"BD", L"GQ", L"GI", L"PQ"};
+inline constexpr wchar_t kGpsTalker[] = L"GP";
+inline constexpr wchar_t kGgaType[] = L"GGA";
+inline constexpr wchar_t kGsaType[] = L"GSA";
+inline constexpr wchar_t kGsvType[] = L"GSV";
+inline constexpr wchar_t kRmcType[] = L"RMC";
 
 // The receiver has restarted.
 inline constexpr wchar_t kRestartTag[] = L"$Version";

@@ -16,6 +16,9 @@ void CCnPage::SetSessionButtons(bool running) {
 
 void CCnPage::OnOpenButton() {
   ResetDisplay();
+  // Mended: the display reset pumps, and the sheet may close meanwhile; a
+  // session opened now would run on without a window, holding the port.
+  if (m_sheetClosed) return;
   CString portName;
   const int com = m_comList.GetCurSel();
   if (com >= 0) m_comList.GetLBText(com, portName);

@@ -28,11 +28,21 @@ bool HoldsBinaryStart(const BYTE* bytes, DWORD count) {
   return false;
 }
 
-// The text ends at the first zero byte. Bytes 0x80..0xFF, which occur only in
-// data that is not NMEA, map to the same code point (Latin-1).
-CString BytesToText(const BYTE* bytes) {
+// Deliberate: the text ends at the first zero byte, as it always has for the
+// GPS-only receivers, whose NMEA has none. Mended: a receiver of several
+// constellations mixes binary frames into its NMEA (u-blox UBX), with zero
+// bytes in them, and the sentence behind one in the same read was lost; for
+// it (`skipZeros`) only the zero bytes are left out. Bytes 0x80..0xFF, which
+// occur only in data that is not NMEA, map to the same code point (Latin-1).
+CString BytesToText(const BYTE* bytes, DWORD count, bool skipZeros) {
   std::wstring text;
-  for (; *bytes != 0; ++bytes) text += static_cast<wchar_t>(*bytes);
+  for (DWORD i = 0; i < count; ++i) {
+    if (bytes[i] != 0) {
+      text += static_cast<wchar_t>(bytes[i]);
+    } else if (!skipZeros) {
+      break;
+    }
+  }
   return CString(std::move(text));
 }
 
@@ -93,7 +103,7 @@ void CCnPage::ReceiveLoop() {
     }
 
     buffer[count] = 0;
-    const CString chunk = BytesToText(buffer);
+    const CString chunk = BytesToText(buffer, count, m_multiGnss != 0);
 
     if (!m_nmeaSeen) {
       if (HoldsBinaryStart(buffer, count)) {

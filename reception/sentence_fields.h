@@ -11,6 +11,8 @@
 // malformed sentences (a GSA with ten commas shows fields 4 to 6 as its
 // DOPs), so neither is brought into line with the other.
 #pragma once
+#include <vector>
+
 #include "platform/windows/cstring.h"
 
 namespace fields {
@@ -29,6 +31,18 @@ CString TailAfterComma(const CString& line, int n);
 CString FieldAfterComma(const CString& line, int n);
 // The character right after the n-th comma, or 0 when there is none.
 wchar_t CharAfterComma(const CString& line, int n);
+
+// --- Sentences of any talker (multi-constellation receivers) ---
+
+// Position of the first "$" that starts a tag of `type` ("GSA") from one of
+// the known talkers, or -1.
+int SentenceTag(const CString& line, const wchar_t* type);
+// The fields after the tag up to the last "*", one entry per field (empty
+// ones included); none when the line has no "*" or it comes before comma 1.
+std::vector<CString> FieldList(const CString& sentence);
+// A whole field as an optionally signed decimal integer that fits an int;
+// false (value untouched) for an empty field or any other text.
+bool ReadNumber(const CString& field, int& value);
 
 // --- The Position page ---
 

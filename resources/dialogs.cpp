@@ -17,4 +17,4 @@ const DialogTemplate* LoadDialogTemplate(UINT id) {
   }
 }
 
-void resources::RegisterWithPlatform() { platform::SetProgramResources({LoadDialogTemplate, LoadIconImage}); }
+void resources::RegisterWithPlatform() { platform::SetProgramResources({LoadDialogTemplate, LoadIconImage, IDI_GPSVIEW}); }

@@ -53,6 +53,7 @@ BOOL CCnPage::OnInitDialog() {
   g_engineeringMode = 0;
   LoadBaudSetting();
   LoadComSetting();
+  ShowPortSources();
   m_resetPending = 0;
   ResetDisplay();
   return TRUE;
@@ -80,7 +81,11 @@ void CCnPage::ResetDisplay() {
     m_satElevation[slot] = 0;
     m_satAzimuth[slot] = 0;
     m_satSnr[slot] = 0;
+    m_satSystem[slot] = gnss::System::kNone;
   }
+  // A new session starts from a GPS-only receiver until it shows otherwise.
+  m_sky.ClearSatellites();
+  m_multiGnss = 0;
   PumpMessages(*this);
 }
 
@@ -92,6 +97,7 @@ BOOL CCnPage::OnSetActive() {
 }
 
 void CCnPage::OnReset() {
+  m_sheetClosed = 1;
   if (m_running) OnCloseButton();
   CPropertyPage::OnReset();
 }

@@ -6,12 +6,15 @@
 //   pages/status/cn_page.cpp          controls, message map, dialog start,
 //                                     display reset, activation, repaint
 //   pages/status/sentence_parsers.cpp ParseGga, ParseGsa, ParseGsv
+//   pages/status/sky_rows.cpp         the rows of a multi-constellation receiver
 //   pages/status/signal_bars.cpp      RedrawChannels and the bar drawing
-//   pages/status/port_settings.cpp    saved COM and Baud, the Bluetooth port
+//   pages/status/port_settings.cpp    saved COM and Baud, the Bluetooth port,
+//                                     what stands behind each COM port
 //   reception/connection_session.cpp  Open, Close, Exit, Reset, FAC
 //   reception/receive_loop.cpp        ReceiveLoop: reads, NMEA checks, line cutting
 //   reception/sentence_dispatch.cpp   DispatchLine: each line to a parser or the store
 #pragma once
+#include "pages/status/sky_view.h"
 #include "platform/windows/gdi.h"
 #include "platform/windows/property_sheet.h"
 
@@ -89,6 +92,8 @@ class CCnPage : public CPropertyPage {
   // TRUE with the port number the Bluetooth stack assigned, FALSE if none.
   BOOL FindBluetoothPort(int& portNumber);
   void OnBtButton();
+  // Each COM list item's tip names what stands behind that port.
+  void ShowPortSources();
 
   // Read access for tests and the status display.
   const int* UsedPrns() const { return m_usedPrn; }
@@ -96,6 +101,10 @@ class CCnPage : public CPropertyPage {
   const int* SatElevations() const { return m_satElevation; }
   const int* SatAzimuths() const { return m_satAzimuth; }
   const unsigned* SatSnrs() const { return m_satSnr; }
+  // The constellation of a slot's satellite; kNone for an empty slot.
+  gnss::System SlotSystem(int slot) const;
+  // 1 once the receiver has shown more than GPS (see sky_rows.cpp).
+  int IsMultiGnss() const { return m_multiGnss; }
   const CString& DgpsSuffix() const { return m_dgpsSuffix; }
   int IsRunning() const { return m_running; }
   int IsResetPending() const { return m_resetPending; }
@@ -111,6 +120,16 @@ class CCnPage : public CPropertyPage {
   // Ends the session from inside the loop: port closed, buttons closed.
   void EndSession();
   void DispatchLine(const CString& line);
+  // DispatchLine's table; true when the line went to ParseGsa.
+  bool RouteLine(const CString& line);
+  // The fix text for a GSA's fix type (1 to 3; others keep it).
+  void ShowFixType(int fixType);
+  // Field 1046: the used satellites, at least twelve places, and the seconds without a fix.
+  void ShowEngineeringText(const int* used, int count);
+  // Multi-constellation receivers: the GSA's fix and used list, the rows from m_sky.
+  void ShowGnssGsa(const gnss::GsaReading& gsa);
+  void ShowGnssGsv();
+  void FillRowsFromSky();
   void CutLines(CString& pending, int searchFrom);
   // Reads up to three times while waiting for the first NMEA text; the
   // number of bytes of the first non-empty read, else 0.
@@ -142,7 +161,11 @@ class CCnPage : public CPropertyPage {
   int m_satElevation[kSlots] = {};
   int m_satAzimuth[kSlots] = {};
   unsigned m_satSnr[kSlots] = {};
+  gnss::System m_satSystem[kSlots] = {};  // only while m_multiGnss
+  gnss::SkyView m_sky;
+  int m_multiGnss = 0;
   int m_chunksWithoutNmea = 0;
+  int m_sheetClosed = 0;  // the sheet is closing: no session may start
   CRect m_barRect;
   CBrush m_barBrush;
   CDC* m_barDC = nullptr;

@@ -1,6 +1,10 @@
 // The saved COM and Baud choices (one byte of list index each, as REG_DWORD)
 // and the Bluetooth stack's serial port number. Registry failures are silent.
+#include <algorithm>
+#include <cwchar>
+
 #include "pages/status/cn_page.h"
+#include "platform/serial/serial_device.h"
 #include "platform/system/registry.h"
 
 namespace {
@@ -59,6 +63,22 @@ BOOL CCnPage::FindBluetoothPort(int& portNumber) {
   if (!read || size < 1) return FALSE;
   portNumber = data[0];
   return TRUE;
+}
+
+void CCnPage::ShowPortSources() {
+  const auto ports = platform::ListPortMap();
+  for (int item = 0; item < m_comList.GetCount(); ++item) {
+    CString name;
+    m_comList.GetLBText(item, name);
+    int number = 0;
+    if (std::swscanf(name.c_str(), L"COM%d", &number) != 1) continue;
+    const auto entry = std::find_if(ports.begin(), ports.end(), [number](const auto& port) {
+      return port.comNumber == number;
+    });
+    const std::string tip =
+        entry == ports.end() ? "nothing stands behind " + name.ToUtf8() : entry->source + " (" + entry->description + ")";
+    platform::SetItemTip(m_comList, item, CString::FromUtf8(tip));
+  }
 }
 
 void CCnPage::OnBtButton() {

@@ -1,6 +1,10 @@
 // GGA, GSA and GSV: fields are found by counting commas, field lists end at
 // the last "*" (reception/sentence_fields.h), and tails are read with scanf
 // rules, so an empty field stops the scan and leaves later targets as they were.
+// Every GSA and GSV also goes to m_sky; once the receiver speaks for more than
+// GPS, the page shows m_sky instead (sky_rows.cpp says why).
+#include <algorithm>
+
 #include "app/page_conventions.h"
 #include "pages/status/cn_page.h"
 #include "platform/system/clock.h"
@@ -17,12 +21,7 @@ void CCnPage::ParseGga(CString line) {
   g_altitudeText = fields::FieldAfterComma(line, 9);
 }
 
-void CCnPage::ParseGsa(CString line) {
-  for (int& prn : m_usedPrn) prn = 0;
-
-  wchar_t mode = 0;
-  int fixType = 0;
-  ScanW(TailAfterComma(line, 1), L"%c,%d", &mode, &fixType);
+void CCnPage::ShowFixType(int fixType) {
   switch (fixType) {
     case 1:
       if (g_fixSeen == 1) Sleep(100);  // Deliberate: a lost fix pauses the loop briefly
@@ -39,22 +38,49 @@ void CCnPage::ParseGsa(CString line) {
     default:
       break;
   }
+}
+
+void CCnPage::ShowEngineeringText(const int* used, int count) {
+  CString text;
+  for (int i = 0; i < std::max(count, int(kSlots)); ++i) {
+    if (i) text += L",";
+    text += CString::Formatted(L"%d", i < count ? used[i] : 0);
+  }
+  text += CString::Formatted(L" %d %s", g_noFixGsaCount, L"sec");
+  m_engineeringEdit.SetWindowText(text);
+}
+
+void CCnPage::ParseGsa(CString line) {
+  const gnss::GsaReading gsa = m_sky.TakeGsa(line);
+  if (gsa.beyondGps) m_multiGnss = 1;
+  if (m_multiGnss) {
+    ShowGnssGsa(gsa);
+    return;
+  }
+
+  for (int& prn : m_usedPrn) prn = 0;
+
+  wchar_t mode = 0;
+  int fixType = 0;
+  ScanW(TailAfterComma(line, 1), L"%c,%d", &mode, &fixType);
+  ShowFixType(fixType);
   m_fixEdit.SetWindowText(g_fixText);
 
   int* u = m_usedPrn;
   ScanW(TailAfterComma(line, 3), L"%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &u[0], &u[1], &u[2], &u[3], &u[4],
         &u[5], &u[6], &u[7], &u[8], &u[9], &u[10], &u[11]);
-
-  CString text;
-  text.Format(L"%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", u[0], u[1], u[2], u[3], u[4], u[5], u[6], u[7], u[8],
-              u[9], u[10], u[11]);
-  text += CString::Formatted(L" %d %s", g_noFixGsaCount, L"sec");
-  m_engineeringEdit.SetWindowText(text);
+  ShowEngineeringText(m_usedPrn, kSlots);
 
   PumpMessages(*this);
 }
 
 void CCnPage::ParseGsv(CString line) {
+  if (m_sky.TakeGsv(line)) m_multiGnss = 1;
+  if (m_multiGnss) {
+    ShowGnssGsv();
+    return;
+  }
+
   int sentenceCount = 0;
   int sentence = 0;
   int inView = 0;

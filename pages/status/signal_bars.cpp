@@ -35,10 +35,15 @@ void CCnPage::DrawSignalBar(CProgressCtrl* bar, int slot) {
   m_barBrush.DeleteObject();
 
   COLORREF colour = kBarNotUsed;
-  for (int i = 0; i < kSlots && m_usedPrn[i] != 0; ++i) {
-    if (m_usedPrn[i] == m_satPrn[slot]) {
-      colour = kBarUsed;
-      break;
+  if (m_multiGnss) {
+    // Constellation and number: GPS 5 is not green because Galileo E05 is used.
+    if (m_sky.IsUsed(m_satSystem[slot], m_satPrn[slot])) colour = kBarUsed;
+  } else {
+    for (int i = 0; i < kSlots && m_usedPrn[i] != 0; ++i) {
+      if (m_usedPrn[i] == m_satPrn[slot]) {
+        colour = kBarUsed;
+        break;
+      }
     }
   }
 

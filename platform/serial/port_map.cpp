@@ -3,6 +3,7 @@
 #include "platform/serial/port_map.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <set>
 
 #include "platform/serial/fd_device.h"
+#include "platform/serial/gpsd_device.h"
 #include "platform/windows/app_entry.h"
 
 namespace platform {
@@ -29,6 +31,7 @@ struct PortMapping {
 };
 
 GPSVIEW_INIT_ORDER(kInitOrderPlatform) std::map<int, PortMapping> g_ports;
+GPSVIEW_INIT_ORDER(kInitOrderPlatform) PortTap g_tap;
 
 constexpr const char* kInProcessSource = "(in-process device)";
 constexpr const char* kDevicePathScheme = "/";
@@ -43,7 +46,7 @@ SourceScheme DevicePathScheme();
 
 // In registration order, which the message on an unknown source follows.
 std::vector<SourceScheme>& Schemes() {
-  static std::vector<SourceScheme> schemes{DevicePathScheme(), TcpSourceScheme()};
+  static std::vector<SourceScheme> schemes{DevicePathScheme(), TcpSourceScheme(), GpsdSourceScheme()};
   return schemes;
 }
 
@@ -133,6 +136,11 @@ std::string DescribeDevicePath(std::string_view argument) {
   if (!Exists(path)) return "does not exist";
   if (IsRfcomm(path)) return "Bluetooth serial (rfcomm)";
   if (StartsWith(ResolvedPath(path), "/dev/pts/")) return "pseudo-terminal";
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
+    const std::string product = UsbProductName("/sys", major(st.st_rdev), minor(st.st_rdev));
+    if (!product.empty()) return product;
+  }
   return "serial device";
 }
 
@@ -167,16 +175,25 @@ void MapPort(int comNumber, std::function<std::unique_ptr<SerialDevice>()> facto
   g_ports[comNumber] = PortMapping{kInProcessSource, std::move(factory)};
 }
 
-void ClearPortMap() { g_ports.clear(); }
+void ClearPortMap() {
+  g_ports.clear();
+  g_tap = nullptr;
+}
+
+void SetPortTap(PortTap tap) { g_tap = std::move(tap); }
 
 std::unique_ptr<SerialDevice> OpenMappedPort(int comNumber) {
   const auto found = g_ports.find(comNumber);
   if (found == g_ports.end()) return nullptr;
   const PortMapping& mapping = found->second;
-  if (mapping.factory) return mapping.factory();
+  std::unique_ptr<SerialDevice> device;
   std::string_view argument;
-  const SourceScheme* scheme = SchemeOf(mapping.source, &argument);
-  return scheme ? scheme->open(argument) : nullptr;
+  if (mapping.factory) {
+    device = mapping.factory();
+  } else if (const SourceScheme* scheme = SchemeOf(mapping.source, &argument)) {
+    device = scheme->open(argument);
+  }
+  return device && g_tap ? g_tap(std::move(device), mapping.source) : std::move(device);
 }
 
 std::vector<std::string> DetectSerialDevices(const std::string& root) {
@@ -254,6 +271,29 @@ std::vector<PortMapEntry> ListPortMap() {
   for (const auto& [com, mapping] : g_ports)
     entries.push_back({com, mapping.source, DescribeSource(mapping.source)});
   return entries;
+}
+
+std::string UsbProductName(const std::string& sys, unsigned major, unsigned minor) {
+  // The tty's device is the USB interface (ttyACM) or the serial converter's
+  // port below it (ttyUSB); the first folder above with a vendor id is the
+  // USB device, which may have a product name (the hub above it is not asked).
+  constexpr int kLevelsUp = 3;
+  constexpr std::size_t kMaxName = 64;
+  std::error_code error;
+  fs::path device = fs::canonical(
+      fs::path(sys) / "dev/char" / (std::to_string(major) + ":" + std::to_string(minor)) / "device", error);
+  if (error) return {};
+  for (int level = 0; level <= kLevelsUp && device.has_relative_path(); ++level, device = device.parent_path()) {
+    if (!fs::exists(device / "idVendor", error)) continue;
+    std::ifstream file(device / "product");
+    std::string name;
+    std::getline(file, name);
+    name.erase(std::remove_if(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c > 0x7E; }),
+               name.end());
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name.substr(0, kMaxName);
+  }
+  return {};
 }
 
 int BluetoothComNumber() {

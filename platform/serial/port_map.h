@@ -25,4 +25,9 @@ void MapDetectedPorts(const std::string& root);
 // What a source text names, as --list-ports shows it.
 std::string DescribeSource(const std::string& source);
 
+// The product name the kernel reports for the USB device behind character
+// device major:minor ("u-blox GNSS receiver"), looked up below `sys` (/sys
+// on a running system); empty when there is none.
+std::string UsbProductName(const std::string& sys, unsigned major, unsigned minor);
+
 }  // namespace platform

@@ -48,7 +48,14 @@ void RegisterSourceScheme(SourceScheme scheme);
 void MapPort(int comNumber, const std::string& source);
 // Maps COMn to a factory directly (tests hand in their own receiver instance).
 void MapPort(int comNumber, std::function<std::unique_ptr<SerialDevice>()> factory);
+// Empties the map (and removes the tap below).
 void ClearPortMap();
+// Hands every device opened through the map, with the source text it stands
+// for, to `tap`, which returns the device to use instead (a recording wraps
+// it); an empty function removes it.
+using PortTap = std::function<std::unique_ptr<SerialDevice>(std::unique_ptr<SerialDevice> device,
+                                                            const std::string& source)>;
+void SetPortTap(PortTap tap);
 // Detected serial devices, /dev/serial/by-id first, take the COM numbers
 // still free, COM1, COM2, ... in a stable order.
 void MapDetectedPorts();

@@ -1,8 +1,14 @@
 #include "platform/windows/app_entry.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QThreadPool>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,13 +29,37 @@ void UseCNumbers() { std::setlocale(LC_NUMERIC, "C"); }
 // log was a fifth of the live session's cost: one helper is enough.
 void OneHelperThread() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
+// Qt looks into the user's runtime folder as it starts and, when the session
+// names none (ssh, su, a container, a service), says so on stderr at every
+// start. Name the folder Qt itself falls back to, set up as the XDG rules
+// want it (ours alone, mode 0700); one we cannot trust is left for Qt to
+// complain about.
+void ProvideRuntimeFolder() {
+  const char* given = std::getenv("XDG_RUNTIME_DIR");
+  if (given && *given) return;
+  const passwd* user = ::getpwuid(::geteuid());
+  const std::string name = user && user->pw_name ? user->pw_name : std::to_string(::geteuid());
+  std::error_code error;
+  const std::string folder = (std::filesystem::temp_directory_path(error) / ("runtime-" + name)).string();
+  if (error) return;
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st{};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 0777) != 0700)
+    return;
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
   // The Qt application lives on this stack frame for the whole run; exit()
   // from a handler never unwinds it, so no process-wide destructor meets it.
   std::optional<QApplication> qtApp;
-  if (!QCoreApplication::instance()) qtApp.emplace(argc, argv);
+  if (!QCoreApplication::instance()) {
+    ProvideRuntimeFolder();
+    qtApp.emplace(argc, argv);
+  }
   UseCNumbers();
   OneHelperThread();
   CWinApp* app = CWinApp::Current();
@@ -39,6 +69,7 @@ int RunApplication(int argc, char** argv) {
 void StartHeadless(int& argc, char** argv, HeadlessClock clock) {
   if (!QCoreApplication::instance()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    ProvideRuntimeFolder();
     // Never destroyed: pages and their widgets may live until the process ends.
     new QApplication(argc, argv);
   }

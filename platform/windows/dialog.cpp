@@ -1,5 +1,7 @@
 // Dialogs made from their templates, and the property page defaults.
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <cmath>
 #include <map>
@@ -46,6 +48,16 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
 
 QImage FindIconImage(UINT id, int sizePx) {
   return g_programResources.iconImage ? g_programResources.iconImage(id, sizePx) : QImage();
+}
+
+QIcon ProgramWindowIcon() {
+  QIcon icon;
+  if (!g_programResources.windowIcon) return icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QImage image = FindIconImage(g_programResources.windowIcon, size);
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
 }
 
 }  // namespace platform

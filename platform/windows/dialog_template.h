@@ -50,21 +50,26 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;  // in template order
 };
 
+class QIcon;
 class QImage;
 
 namespace platform {
 // The program's resources, handed over at its start: a template by id
-// (nullptr for an unknown one) and icon `id` (an Icon control's iconId) drawn
-// `sizePx` pixels square (a null image for an unknown one).
+// (nullptr for an unknown one), icon `id` (an Icon control's iconId) drawn
+// `sizePx` pixels square (a null image for an unknown one), and the id of
+// the icon its windows carry (0: none).
 struct ProgramResources {
   const DialogTemplate* (*dialogTemplate)(UINT id) = nullptr;
   QImage (*iconImage)(UINT id, int sizePx) = nullptr;
+  UINT windowIcon = 0;
 };
 void SetProgramResources(ProgramResources resources);
 // A template registered ahead, else the program's; nullptr when neither has it.
 const DialogTemplate* FindDialogTemplate(UINT id);
 // The program's icon; a null image without one.
 QImage FindIconImage(UINT id, int sizePx);
+// The program's window icon at the sizes desktops ask for; a null icon without one.
+QIcon ProgramWindowIcon();
 
 // Dialog units to pixels at zoom 1: 135 units fill the 240-pixel-wide screen.
 constexpr double kPixelsPerUnitX = 240.0 / 135.0;

@@ -2,8 +2,10 @@
 // portrait screen, tabs along the bottom, pages made on their first showing.
 #include "platform/windows/property_sheet.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -11,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/windows/dialog_template.h"
 #include "platform/windows/window_impl.h"
 
 namespace {
@@ -85,6 +88,9 @@ void CPropertySheet::ShowSheetWindow() {
 
   auto* window = new QWidget;
   hwnd->widget = window;
+  // The sheet is the program's window: it, and the message boxes over it,
+  // carry the program's icon rather than Qt's.
+  QApplication::setWindowIcon(platform::ProgramWindowIcon());
   QFont font = window->font();
   font.setPixelSize(kFontPixels);
   window->setFont(font);

@@ -258,4 +258,10 @@ void CComboBox::GetLBText(int index, CString& text) const {
   text = combo && index >= 0 && index < combo->count() ? CString(combo->itemText(index).toStdWString()) : CString();
 }
 
+void platform::SetItemTip(CComboBox& list, int index, const CString& tip) {
+  QComboBox* combo = ComboOf(list.m_hWnd);
+  if (combo && index >= 0 && index < combo->count())
+    combo->setItemData(index, QString::fromStdWString(tip.str()), Qt::ToolTipRole);
+}
+
 int AfxMessageBox(const wchar_t* text, UINT type) { return platform::ShowMessageBox(text, nullptr, type); }

@@ -125,3 +125,9 @@ BOOL DispatchCommand(T* self, const CommandEntry<T> (&table)[N], WPARAM wParam) 
 }
 
 int AfxMessageBox(const wchar_t* text, UINT type = MB_OK);
+
+namespace platform {
+// A tip that names what item `index` of a drop-down list stands for, shown
+// when the pointer rests on the item; the item's text stays as it is.
+void SetItemTip(CComboBox& list, int index, const CString& tip);
+}  // namespace platform

@@ -60,6 +60,19 @@ TEST_F(CommandLineTest, RefusesWhatCannotBeUsed) {
       {"--port", "COM1=tcp:host"},
       {"--port", "COM1=ttyUSB0"},         // a device path relative to the current folder
       {"--port", "COM1=simulator:x"},     // no such scheme
+      {"--watch", ""},
+      {"--watch", "ttyUSB0"},
+      {"--watch", "gpsd:localhost"},      // HOST:PORT or nothing
+      {"--watch", "sim", "--seconds", "0"},
+      {"--watch", "sim", "--seconds", "1.5"},
+      {"--watch", "sim", "--seconds", "99999999999"},
+      {"--seconds", "5"},                 // a watch's setting alone
+      {"--watch", "sim", "--transcript", "x.log"},
+      {"--gpx"},                          // no log
+      {"--gpx", "--version"},
+      {"--gpx", "a.log", "--tour", "d"},
+      {"--record", ""},
+      {"--record", "f.log", "--transcript", "x.log"},  // a replay is no session to record
   };
   for (const auto& args : refused) {
     EXPECT_NE(app::ParseCommandLine(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
@@ -86,6 +99,24 @@ TEST_F(CommandLineTest, TranscriptAtTheDefaultOrAChosenRate) {
   EXPECT_EQ(line.error, "");
   EXPECT_EQ(line.baud, 57600u);
   EXPECT_EQ(app::ParseCommandLine({"--tour", "docs"}).tourDir, "docs");
+}
+
+TEST_F(CommandLineTest, WatchRecordAndGpx) {
+  app::CommandLine line =
+      app::ParseCommandLine({"--watch", "gpsd", "--seconds", "40", "--baud", "9600", "--record", "problem.log"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.watchSource, "gpsd");
+  EXPECT_EQ(line.watchSeconds, 40);
+  EXPECT_EQ(line.baud, 9600u);
+  EXPECT_EQ(line.recordFile, "problem.log");
+  EXPECT_EQ(app::ParseCommandLine({"--watch", "/dev/ttyUSB0"}).watchSeconds, 0) << "until it ends";
+  EXPECT_EQ(app::ParseCommandLine({"--port", "COM1=sim", "--record", "r.log"}).error, "") << "with a session";
+
+  line = app::ParseCommandLine({"--gpx", "a.log", "b/c.log", "--root", "r"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_TRUE(line.gpx);
+  EXPECT_EQ(line.gpxLogs, (std::vector<std::string>{"a.log", "b/c.log"}));
+  EXPECT_TRUE(app::ParseCommandLine({"--version"}).version);
 }
 
 TEST(ScreenshotFileNameTest, NumbersFromOneAndKeepsNamesShellFriendly) {

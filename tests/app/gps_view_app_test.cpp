@@ -1,9 +1,15 @@
 #include "app/gps_view_app.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QWidget>
 #include <string>
 #include <vector>
 
 #include "reception/receiver_state.h"
+#include "resources/dialogs.h"
+#include "resources/resource.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -60,6 +66,25 @@ TEST_F(GpsViewAppTest, EveryTabCanBeVisitedAndTheSheetRunsAgain) {
     testsupport::At(start + 9000, [] { CPropertySheet::Current()->EndSheet(); });
     EXPECT_EQ(theApp.InitInstance(), FALSE);
     EXPECT_EQ(visited, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
+  }
+}
+
+// The window manager shows the window's icon: the program's, at every size
+// it asks for, not Qt's default.
+TEST_F(GpsViewAppTest, TheWindowCarriesTheProgramsIcon) {
+  QIcon shown;
+  testsupport::At(500, [&] {
+    CPropertySheet* sheet = CPropertySheet::Current();
+    ASSERT_NE(sheet, nullptr);
+    shown = sheet->GetWidget()->windowIcon();
+    sheet->EndSheet();
+  });
+  EXPECT_EQ(theApp.InitInstance(), FALSE);
+  ASSERT_FALSE(shown.isNull());
+  for (const int size : {16, 32, 48, 256}) {
+    EXPECT_EQ(shown.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+              LoadIconImage(IDI_GPSVIEW, size).convertToFormat(QImage::Format_ARGB32))
+        << size;
   }
 }
 

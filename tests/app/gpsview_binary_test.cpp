@@ -7,9 +7,13 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/harness.h"
+#include "tests/support/recordings.h"
 
 namespace {
 
@@ -20,9 +24,7 @@ struct Outcome {
   std::string output;  // standard output and standard error
 };
 
-Outcome RunGpsview(const std::string& arguments) {
-  const std::string command =
-      "QT_QPA_PLATFORM=offscreen '" GPSVIEW_BINARY_DIR "/gpsview' " + arguments + " 2>&1";
+Outcome RunShell(const std::string& command) {
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return outcome;
@@ -31,6 +33,17 @@ Outcome RunGpsview(const std::string& arguments) {
   const int status = pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+Outcome RunGpsview(const std::string& arguments) {
+  return RunShell("QT_QPA_PLATFORM=offscreen '" GPSVIEW_BINARY_DIR "/gpsview' " + arguments + " 2>&1");
+}
+
+// Standard error alone, with the session naming no runtime folder (ssh, su,
+// a container) and a temporary folder of the test's own.
+Outcome RunGpsviewErrors(const std::string& arguments, const std::string& tempDir) {
+  return RunShell("env -u XDG_RUNTIME_DIR TMPDIR='" + tempDir + "' QT_QPA_PLATFORM=offscreen '" GPSVIEW_BINARY_DIR
+                  "/gpsview' " + arguments + " 2>&1 >/dev/null");
 }
 
 class GpsviewBinaryTest : public testsupport::GpsViewTest {
@@ -57,6 +70,12 @@ TEST_F(GpsviewBinaryTest, CommandLineAnswers) {
       {"--list-ports --port COM5=" GPSVIEW_BINARY_DIR "/ttyNone", 0, "COM5  " GPSVIEW_BINARY_DIR "/ttyNone  does not exist"},
       {"--transcript " GPSVIEW_BINARY_DIR, 1, "gpsview: cannot read " GPSVIEW_BINARY_DIR ": Is a directory"},
       {"--transcript " GPSVIEW_BINARY_DIR "/none.log", 1, "none.log: No such file or directory"},
+      {"--version", 0, "gpsview " GPSVIEW_VERSION "\n"},
+      {"--list-ports --port COM2=gpsd", 0, "COM2  gpsd  receiver served by gpsd at localhost:2947"},
+      {"--watch gpsd:localhost", 2, "gpsd: wants HOST:PORT"},
+      {"--seconds 5", 2, "--seconds goes with --watch"},
+      {"--watch sim --record " GPSVIEW_BINARY_DIR, 1, "cannot write " GPSVIEW_BINARY_DIR ": Is a directory"},
+      {"--gpx " GPSVIEW_BINARY_DIR "/none.log", 1, "cannot read " GPSVIEW_BINARY_DIR "/none.log"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = RunGpsview(c.arguments);
@@ -112,6 +131,24 @@ TEST_F(GpsviewBinaryTest, TwoProgramsOnOneRootKeepEveryLogLineWhole) {
   };
   ASSERT_EQ(std::system(("(" + tour("a") + " & " + tour("b") + "; wait)").c_str()), 0);
   EXPECT_EQ(LoggedLines(dir / "shared"), 2 * oneTour);
+}
+
+// A start without a display (the headless modes) says nothing on stderr:
+// Qt gets the runtime folder it asks for, made for the user alone.
+TEST_F(GpsviewBinaryTest, AHeadlessStartIsQuiet) {
+  const fs::path temp = fs::path(TempDir()) / "tmp";
+  fs::create_directories(temp);
+  for (const std::string& arguments :
+       {"--transcript " + testsupport::RecordingPath("bu353s4.log"), std::string("--watch sim --seconds 1"),
+        "--port COM1=sim --root '" + TempDir() + "' --screenshots '" + TempDir() + "/shots'"}) {
+    const Outcome outcome = RunGpsviewErrors(arguments, temp.string());
+    EXPECT_EQ(outcome.status, 0) << arguments;
+    EXPECT_EQ(outcome.output, "") << arguments;
+  }
+  struct stat folder{};
+  ASSERT_EQ(lstat((temp / ("runtime-" + std::string(getpwuid(geteuid())->pw_name))).c_str(), &folder), 0);
+  EXPECT_TRUE(S_ISDIR(folder.st_mode));
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
 }  // namespace

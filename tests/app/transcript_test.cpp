@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -21,12 +22,17 @@
 #include <vector>
 
 #include "app/gps_view_app.h"
+#include "sim/capture_reader.h"
 #include "tests/support/harness.h"
 #include "tests/support/recordings.h"
 
 namespace {
 
 using testsupport::RecordingPath;
+
+// Open is clicked at 1 s and pauses 3 s: the replay's first three epochs arrive meanwhile and are read in one
+// burst, before the Position page's next refresh.
+constexpr std::size_t kEpochsInTheOpenBurst = 3;
 
 // gpsview's speed unit: knots times this factor.
 constexpr double kKmhPerKnot = 1.8519648;
@@ -213,6 +219,13 @@ struct Slot {
 
 class TranscriptTest : public testsupport::GpsViewTest, public testing::WithParamInterface<const char*> {};
 
+std::string RecordingName(const testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  name = name.substr(0, name.find(".log"));
+  for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name;
+}
+
 TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
   const std::string capture = RecordingPath(GetParam());
   const SecondOpinion opinion = ReadSecondOpinion(capture + ".chk");
@@ -234,20 +247,12 @@ TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
       }
     }
   }
-  if (opinion.gpsRmc) {
-    // Open at 1 s: the first three epochs arrive during its 3 s pause and are read in one burst, before the
-    // Position page's next refresh; every later RMC is shown.
-    for (std::size_t e = 3; e < opinion.epochs.size(); ++e) {
-      if (opinion.epochs[e].rmc) {
-        EXPECT_EQ(shownTimes.count(opinion.epochs[e].time), 1u) << opinion.epochs[e].time;
-      }
-    }
-  } else {
-    // $GNRMC is not routed (talker GN, not GP): the Position page has no RMC and publishes zeros.
-    for (const QJsonObject& line : lines) {
-      const QJsonObject published = line["published"].toObject();
-      EXPECT_TRUE(Text(published, "utcTime").empty() || Text(published, "utcTime") == "000000");
-      EXPECT_EQ(published["latitude"].toDouble(), 0.0);
+  ASSERT_TRUE(opinion.gpsRmc && opinion.gpsGsa);
+  // Open at 1 s: the first three epochs arrive during its 3 s pause and are read in one burst, before the
+  // Position page's next refresh; every later RMC is shown.
+  for (std::size_t e = kEpochsInTheOpenBurst; e < opinion.epochs.size(); ++e) {
+    if (opinion.epochs[e].rmc) {
+      EXPECT_EQ(shownTimes.count(opinion.epochs[e].time), 1u) << opinion.epochs[e].time;
     }
   }
 
@@ -283,6 +288,7 @@ TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
       const QJsonObject channel = channels[s].toObject();
       EXPECT_EQ(Text(channel, "prn"), TwoDigits(table[s].prn)) << "slot " << s;
       EXPECT_EQ(Text(channel, "snr"), TwoDigits(table[s].snr)) << "slot " << s;
+      EXPECT_EQ(Text(channel, "system"), table[s].prn == 0 ? "" : table[s].prn <= 32 ? "GPS" : "SBAS") << "slot " << s;
       const int bar = channel["bar"].toInt();
       EXPECT_EQ(bar > 0, table[s].snr > 20) << "slot " << s;
       if (bar > 0) {
@@ -291,25 +297,231 @@ TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
     }
     if (!group) continue;  // no group in this epoch: the used list may have moved on since the last one
     ++groupsCompared;
-    if (opinion.gpsGsa) {
-      for (const Satellite& satellite : *group) EXPECT_EQ(used.count(satellite.prn) == 1, satellite.used) << satellite.prn;
-    } else {
-      // $GNGSA is not routed (talker GN, not GP): gpsview has no used-satellite list and marks none used.
-      EXPECT_EQ(Text(status, "engineering"), "");
-      EXPECT_TRUE(used.empty());
-    }
+    for (const Satellite& satellite : *group) EXPECT_EQ(used.count(satellite.prn) == 1, satellite.used) << satellite.prn;
   }
   EXPECT_GT(groupsCompared, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, TranscriptTest,
-                         testing::Values("haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           name = name.substr(0, name.find(".log"));
-                           for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+                         testing::Values("haicom-305N.log", "bu353s4.log", "et-332.log"), RecordingName);
+
+// ---- Receivers of several constellations --------------------------------
+
+// The time field of an RMC or GGA sentence of any talker, wherever on the line it starts; empty for other lines.
+std::string SentenceTime(const std::string& line) {
+  for (const char* type : {"RMC,", "GGA,"}) {
+    const std::size_t at = line.find(type);
+    if (at >= 3 && at != std::string::npos && line[at - 3] == '$') {
+      return line.substr(at + 4, line.find(',', at + 4) - (at + 4));
+    }
+  }
+  return {};
+}
+
+// A satellite as gpsd's SKY reports of one epoch saw it.
+struct SeenSatellite {
+  std::set<int> snrs;  // every "ss" reported, rounded; none: not tracked
+  bool everUsed = false;
+  bool alwaysUsed = true;
+};
+
+// gpsd's gnssid and the system names of the transcript.
+const char* SystemOfGnssId(int gnssid) {
+  switch (gnssid) {
+    case 0: return "GPS";
+    case 1: return "SBAS";
+    case 2: return "Galileo";
+    case 3: return "BeiDou";
+    case 5: return "QZSS";
+    case 6: return "GLONASS";
+    case 7: return "NavIC";
+    default: return "?";
+  }
+}
+
+using SystemAndNumber = std::pair<std::string, int>;
+
+// gpsd's satellites of one epoch, by system and svid; the receiver sends the svid or gpsd's PRN (GLONASS 65-96,
+// SBAS 33-64), so a row's number is looked up as either.
+struct SeenSky {
+  std::map<SystemAndNumber, SeenSatellite> bySvid;
+  std::map<SystemAndNumber, int> svidOfPrn;
+
+  const SeenSatellite* Find(const SystemAndNumber& row) const {
+    if (const auto satellite = bySvid.find(row); satellite != bySvid.end()) return &satellite->second;
+    const auto alias = svidOfPrn.find(row);
+    return alias == svidOfPrn.end() ? nullptr : &bySvid.at({row.first, alias->second});
+  }
+};
+
+struct GnssOpinion {
+  // Satellites by the time of the latest RMC or GGA before each SKY report.
+  std::map<std::string, SeenSky> sky;
+  // TPV reports with a fix, by second (hhmmss): latitude, longitude, mode.
+  struct Fix {
+    double lat, lon;
+    int mode;
+  };
+  std::map<std::string, std::vector<Fix>> fixes;
+};
+
+GnssOpinion ReadGnssOpinion(const std::string& path) {
+  std::ifstream in(path);
+  GnssOpinion opinion;
+  std::string time;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line[0] != '{') {
+      if (const std::string sentenceTime = SentenceTime(line); !sentenceTime.empty()) time = sentenceTime;
+      continue;
+    }
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+    if (report["class"] == "TPV" && report["mode"].toInt() >= 2 && report.contains("time") && report.contains("lat")) {
+      const std::string iso = report["time"].toString().toStdString();  // 2025-07-31T19:33:35.000Z
+      opinion.fixes[iso.substr(11, 2) + iso.substr(14, 2) + iso.substr(17, 2)].push_back(
+          {report["lat"].toDouble(), report["lon"].toDouble(), report["mode"].toInt()});
+    }
+    if (report["class"] != "SKY" || !report.contains("satellites") || time.empty()) continue;
+    for (const QJsonValue& value : report["satellites"].toArray()) {
+      const QJsonObject satellite = value.toObject();
+      const std::string system = SystemOfGnssId(satellite["gnssid"].toInt());
+      SeenSky& sky = opinion.sky[time];
+      sky.svidOfPrn[{system, satellite["PRN"].toInt()}] = satellite["svid"].toInt();
+      SeenSatellite& seen = sky.bySvid[{system, satellite["svid"].toInt()}];
+      if (satellite.contains("ss")) seen.snrs.insert(int(std::lround(satellite["ss"].toDouble())));
+      seen.everUsed |= satellite["used"].toBool();
+      seen.alwaysUsed &= satellite["used"].toBool();
+    }
+  }
+  return opinion;
+}
+
+struct ReplayEpoch {
+  std::string skyTime;   // the time of the RMC or GGA before the epoch's last GSV; empty: no GSV
+  std::set<std::string> rmcSeconds;  // hhmmss of its RMC sentences
+};
+
+// The epochs as the replay plays them, one a second.
+std::vector<ReplayEpoch> ReplayEpochs(const std::string& recording) {
+  std::vector<ReplayEpoch> epochs;
+  std::string time;
+  const auto reader = sim::CaptureReader::Open(RecordingPath(recording));
+  std::string line;
+  bool startsEpoch = false;
+  while (reader && reader->Next(line, startsEpoch)) {
+    if (startsEpoch || epochs.empty()) epochs.emplace_back();
+    if (const std::string sentenceTime = SentenceTime(line); !sentenceTime.empty()) {
+      time = sentenceTime;
+      if (line.find("RMC,") != std::string::npos) epochs.back().rmcSeconds.insert(time.substr(0, 6));
+    }
+    if (line.find("GSV,") != std::string::npos) epochs.back().skyTime = time;
+  }
+  return epochs;
+}
+
+// The channel rows against gpsd's satellites of the epoch the line shows.
+void ExpectRowsSeenByTheSecondOpinion(const QJsonObject& line, const SeenSky& seen) {
+  const QJsonArray channels = line["status"].toObject()["channels"].toArray();
+  ASSERT_EQ(channels.size(), 12);
+  std::set<const SeenSatellite*> shown;
+  for (int slot = 0; slot < 12; ++slot) {
+    const QJsonObject channel = channels[slot].toObject();
+    const std::string system = Text(channel, "system");
+    SCOPED_TRACE("slot " + std::to_string(slot) + ": " + system + " " + Text(channel, "prn"));
+    if (system.empty()) {
+      EXPECT_EQ(Text(channel, "prn"), "00");
+      EXPECT_EQ(Text(channel, "snr"), "00");
+      continue;
+    }
+    const SeenSatellite* satellite = seen.Find({system, std::atoi(Text(channel, "prn").c_str())});
+    ASSERT_NE(satellite, nullptr) << "not seen by the second opinion";
+    EXPECT_TRUE(shown.insert(satellite).second) << "shown twice";
+    const int snr = std::atoi(Text(channel, "snr").c_str());
+    if (snr == 0) {
+      EXPECT_TRUE(satellite->snrs.empty() || satellite->snrs.count(0));
+    } else {
+      EXPECT_EQ(satellite->snrs.count(snr), 1u) << "SNR " << snr;
+    }
+    const std::string colour = Text(channel, "colour");
+    EXPECT_TRUE(colour != "green" || satellite->everUsed) << "green but not used";
+    EXPECT_TRUE(colour != "blue" || !satellite->alwaysUsed) << "used but blue";
+  }
+  EXPECT_EQ(shown.size(), std::min<std::size_t>(12, seen.bySvid.size())) << "rows left empty";
+  EXPECT_EQ(std::atoi(Text(line["status"].toObject(), "viewSv").c_str()), int(seen.bySvid.size()));
+}
+
+class MultiConstellationTranscriptTest : public testsupport::GpsViewTest,
+                                         public testing::WithParamInterface<const char*> {};
+
+TEST_P(MultiConstellationTranscriptTest, AgreesWithTheSecondOpinion) {
+  const std::string capture = RecordingPath(GetParam());
+  const GnssOpinion opinion = ReadGnssOpinion(capture + ".chk");
+  const std::vector<ReplayEpoch> epochs = ReplayEpochs(GetParam());
+  ASSERT_FALSE(opinion.fixes.empty());
+  const std::vector<QJsonObject> lines = RunTranscript(capture, 57600);
+  ASSERT_GT(lines.size(), epochs.size());
+  for (const QJsonObject& line : lines) EXPECT_FALSE(line.contains("messages")) << line["t"].toInt();
+
+  // Positions: each one shown agrees with gpsd's fix of the same second.
+  std::set<std::string> shownSeconds;
+  for (const QJsonObject& line : lines) {
+    const QJsonObject published = line["published"].toObject();
+    const auto fixes = opinion.fixes.find(Text(published, "utcTime"));
+    if (fixes == opinion.fixes.end()) continue;
+    SCOPED_TRACE("transcript second " + std::to_string(line["t"].toInt()) + ", UTC " + fixes->first);
+    shownSeconds.insert(fixes->first);
+    const double lat = DecimalDegrees(published["latitude"].toDouble());
+    const double lon = DecimalDegrees(published["longitude"].toDouble());
+    double nearest = 1e9;
+    std::set<std::string> modes;
+    for (const GnssOpinion::Fix& fix : fixes->second) {
+      nearest = std::min(nearest, std::max(std::fabs(lat - fix.lat), std::fabs(lon - fix.lon)));
+      modes.insert(fix.mode == 3 ? "3D" : "2D");
+    }
+    EXPECT_LE(nearest, 1e-5);
+    EXPECT_EQ(modes.count(Text(line["position"].toObject(), "fix").substr(0, 2)), 1u)
+        << Text(line["position"].toObject(), "fix");
+  }
+  // Of gpsd's fixed seconds that reach the pages after the open burst, at least 80 % are shown.
+  std::set<std::string> reachable;
+  for (std::size_t e = kEpochsInTheOpenBurst; e < epochs.size(); ++e) {
+    for (const std::string& second : epochs[e].rmcSeconds) {
+      if (opinion.fixes.count(second)) reachable.insert(second);
+    }
+  }
+  std::size_t shownOfReachable = 0;
+  for (const std::string& second : reachable) shownOfReachable += shownSeconds.count(second);
+  ASSERT_FALSE(reachable.empty());
+  EXPECT_GE(5 * shownOfReachable, 4 * reachable.size())
+      << shownOfReachable << " of " << reachable.size() << " seconds shown (" << opinion.fixes.size()
+      << " fixed seconds in all)";
+
+  // Satellites. Line t shows the pages at the end of epoch t - 2 (the burst is read by line 5), or of the last
+  // epoch once the capture has ended.
+  // Lines of epochs without GSV are skipped: their rows are older than their used list.
+  int linesCompared = 0;
+  for (const QJsonObject& line : lines) {
+    const int t = line["t"].toInt();
+    if (t < 5) continue;
+    const ReplayEpoch& epoch = epochs[std::min<std::size_t>(std::size_t(t - 2), epochs.size() - 1)];
+    if (epoch.skyTime.empty()) continue;
+    SCOPED_TRACE("transcript second " + std::to_string(t) + ", satellites at " + epoch.skyTime);
+    const auto seen = opinion.sky.find(epoch.skyTime);
+    if (seen == opinion.sky.end()) {
+      EXPECT_EQ(&epoch, &epochs.back()) << "no report";  // a recording may end inside a group
+      continue;
+    }
+    ExpectRowsSeenByTheSecondOpinion(line, seen->second);
+    ++linesCompared;
+  }
+  EXPECT_GT(linesCompared, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, MultiConstellationTranscriptTest,
+                         testing::Values("neo-m8n.log", "quectel-l76k-nmea.log", "st-teseo-liv3f.log",
+                                         "ublox-zed-f9t-ubx_nmea_l5.log", "sirfstarv-nmea.log"),
+                         RecordingName);
 
 class BinaryRecordingTranscriptTest : public testsupport::GpsViewTest {};
 

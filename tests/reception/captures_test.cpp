@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "link/receiver_interface.h"
 #include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
 #include "sim/capture_reader.h"
@@ -26,10 +27,14 @@ std::vector<std::string> RecordedLines(const std::string& name) {
   return lines;
 }
 
-std::string LastContaining(const std::vector<std::string>& lines, const std::string& tag) {
+// The latest sentence of `type` from a talker gpsview knows: a GP line whole,
+// another talker's from its "$" on.
+std::string LastSentence(const std::vector<std::string>& lines, const std::string& type) {
   std::string last;
   for (const auto& line : lines) {
-    if (line.find(tag) != std::string::npos) last = line;
+    std::size_t tag = std::string::npos;
+    for (const wchar_t* talker : kTalkers) tag = std::min(tag, line.find("$" + CString(talker).ToBytes() + type));
+    if (tag != std::string::npos) last = line.compare(tag + 1, 2, "GP") == 0 ? line : line.substr(tag);
   }
   return last;
 }
@@ -57,8 +62,8 @@ TEST_P(CapturesTest, EveryLineArrivesAndIsRouted) {
   Replay(GetParam(), 3000 + 30 * 60 * 1000);
   EXPECT_TRUE(noBoxes.Calls().empty());
   EXPECT_EQ(g_messageLines, lines.size());
-  EXPECT_EQ(g_lastRmc.ToBytes(), LastContaining(lines, "$GPRMC"));
-  EXPECT_EQ(g_lastGsa.ToBytes(), LastContaining(lines, "$GPGSA"));
+  EXPECT_EQ(g_lastRmc.ToBytes(), LastSentence(lines, "RMC"));
+  EXPECT_EQ(g_lastGsa.ToBytes(), LastSentence(lines, "GSA"));
   if (!g_lastGsa.IsEmpty()) {
     EXPECT_TRUE(g_fixText == L"No" || g_fixText == L"2D" || g_fixText == L"3D" || g_fixText.Find(L"+DGPS") > 0)
         << g_fixText.ToUtf8();
@@ -67,7 +72,9 @@ TEST_P(CapturesTest, EveryLineArrivesAndIsRouted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NmeaRecordings, CapturesTest,
-                         testing::Values("haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log"));
+                         testing::Values("haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log",
+                                         "neo-m8n.log", "quectel-l76k-nmea.log", "st-teseo-liv3f.log",
+                                         "ublox-zed-f9t-ubx_nmea_l5.log"));
 
 class BinaryCaptureTest : public CnPageTest {};
 

@@ -100,6 +100,23 @@ TEST_F(ConnectionSessionTest, CloseTakesEffectAtOnceAndTheLoopReturns) {
   EXPECT_LT(platform::Clock::Now(), kOpenPause + 8000);
 }
 
+// The window closed while Open clears the display: no session starts.
+TEST_F(ConnectionSessionTest, SheetClosedWhileOpenClearsTheDisplayStartsNoSession) {
+  Connect({});
+  bool ranOn = false;  // a session without a window would run for ever: end it
+  At(10000, [&] {
+    ranOn = m_page.IsRunning();
+    if (ranOn) m_page.OnCloseButton();
+  });
+  Click(m_page, CCnPage::IDC_OPEN);
+  PostMessageW(m_sheet->Sheet().GetSafeHwnd(), WM_CLOSE, 0, 0);
+  testsupport::Pump();
+  EXPECT_TRUE(m_sheet->Sheet().IsEnded());
+  EXPECT_FALSE(ranOn);
+  EXPECT_EQ(m_page.IsRunning(), 0);
+  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+}
+
 TEST_F(ConnectionSessionTest, ResetButtonRestartsTheReceiverAndTheDisplayOnce) {
   Connect({});
   At(kOpenPause + 60000, [this] { Click(m_page, CCnPage::IDC_RESET); });

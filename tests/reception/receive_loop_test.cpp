@@ -134,6 +134,46 @@ TEST_F(ReceiveLoopTest, BytesAfterAZeroByteDoNotReachTheText) {
   EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,123"));
 }
 
+TEST_F(ReceiveLoopTest, SentencesOfEveryKnownTalkerAreRoutedByTheirType) {
+  m_line.Read(kSync)
+      .Read("$GPRMC,120000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*6A\r\n")
+      .Read("$GARMC,120000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*6A\r\n")  // the same fix from Galileo
+      .Then([] { EXPECT_EQ(g_lastRmc.Left(6), CString(L"$GARMC")); })
+      .Read("$GXRMC,1*00\r\n$GPTXT,$GARMC\r\n")  // an unknown talker, a tag without its comma: logged only
+      .Then([] { EXPECT_EQ(g_lastRmc.Left(6), CString(L"$GARMC")); })
+      .Read("$GLGGA,1,2,N,3,E,2,08,0.9,17.5,M,,*47\r\n")
+      .Read("$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*00\r\n");
+  RunSession();
+  EXPECT_EQ(g_altitudeText, CString(L"17.5"));
+  EXPECT_EQ(m_page.DgpsSuffix(), CString(L"+DGPS"));
+  EXPECT_EQ(g_lastGsa, CString(L"$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*00"));
+  EXPECT_EQ(m_page.IsMultiGnss(), 1);
+  EXPECT_EQ(g_fixText, CString(L"3D+DGPS"));
+}
+
+TEST_F(ReceiveLoopTest, OtherTalkersAreReadFromTheirTagAcrossBinaryFramesAndZeroBytes) {
+  // u-blox mixes UBX frames (zero bytes and commas in them) into its NMEA. Once the receiver has shown more than
+  // GPS, zero bytes alone are left out and a sentence after a frame is stored from its "$".
+  static constexpr char kFrameThenRmc[] = "\xB5\x62\x01\x07\x00,\x02$GNRMC,2*00\r\n";
+  m_line.Read(kSync)
+      .Read("$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*0B\r\n")
+      .Read(std::string(kFrameThenRmc, sizeof kFrameThenRmc - 1));
+  RunSession();
+  EXPECT_EQ(g_lastRmc, CString(L"$GNRMC,2*00"));
+  EXPECT_EQ(g_messageLines, 3u);
+}
+
+TEST_F(ReceiveLoopTest, GsasOfSeveralConstellationsCountOncePerEpochWithoutAFix) {
+  for (int epoch = 0; epoch < 3; ++epoch) {
+    m_line.Read("$GNRMC,1*00\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,1*00\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,2*00\r\n");
+  }
+  m_line.Then([] { EXPECT_EQ(g_noFixGsaCount, 3); });
+  m_line.Read("$GNRMC,1*00\r\n$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*0B\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,2*00\r\n");
+  RunSession();
+  EXPECT_EQ(g_noFixGsaCount, 3);
+  EXPECT_EQ(g_fixText, CString(L"3D"));
+}
+
 TEST_F(ReceiveLoopTest, BinaryStartAfterAZeroByteIsSeenWhileWaiting) {
   m_line.Read(std::string("0123456789\0\xA0\xA2\x00\x02", 15));
   EXPECT_EXIT(

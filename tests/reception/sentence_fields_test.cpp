@@ -72,6 +72,58 @@ TEST(SentenceFieldsTest, CharAfterCommaIsTheNextCharacterWhateverItIs) {
   EXPECT_EQ(fields::CharAfterComma(L"$GPGGA,1,2", 6), L'\0');
 }
 
+TEST(SentenceFieldsTest, SentenceTagIsTheTypeFromAKnownTalker) {
+  struct Case {
+    const wchar_t* line;
+    const wchar_t* type;
+    int expected;
+  };
+  const Case cases[] = {
+      {L"$GPGSA,A,3*00", L"GSA", 0},
+      {L"$GNGSA,A,3*00", L"GSA", 0},
+      {L"$PQGSV,1,1,00*00", L"GSV", 0},
+      {L"\xB5\x62,$GNRMC,1*00", L"RMC", 3},  // after bytes of another protocol
+      {L"$GXRMC,1*00", L"RMC", -1},             // unknown talker
+      {L"$GPGSAX", L"GSV", -1},
+      {L"$GPRMC,1 $GAGGA,2", L"GGA", 9},        // anywhere on the line
+      {L"$GP", L"GSA", -1},                      // cut short
+      {L"$GLGS", L"GSA", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fields::SentenceTag(c.line, c.type), c.expected) << CString(c.line).ToUtf8();
+  }
+}
+
+TEST(SentenceFieldsTest, FieldListRunsFromTheTagToTheLastStar) {
+  using List = std::vector<CString>;
+  EXPECT_EQ(fields::FieldList(L"$GPGSV,3,1,12,01,,083,*75"), (List{L"3", L"1", L"12", L"01", L"", L"083", L""}));
+  EXPECT_EQ(fields::FieldList(L"$GPGSA,A*3,4*00"), (List{L"A*3", L"4"}));
+  EXPECT_EQ(fields::FieldList(L"$GPGSA,*00"), (List{L""}));
+  EXPECT_TRUE(fields::FieldList(L"$GPGSA,A,3").empty());  // no "*"
+  EXPECT_TRUE(fields::FieldList(L"$GPGSA*00,A,3").empty());
+  EXPECT_TRUE(fields::FieldList(L"").empty());
+}
+
+TEST(SentenceFieldsTest, ReadNumberTakesWholeIntegersOnly) {
+  struct Case {
+    const wchar_t* field;
+    bool read;
+    int value;
+  };
+  const Case cases[] = {
+      {L"08", true, 8},          {L"-3", true, -3},         {L"+7", true, 7},
+      {L"2147483647", true, 2147483647}, {L"-2147483648", true, -2147483647 - 1},
+      {L"2147483648", false, 0}, {L"99999999999999999999", false, 0},
+      {L"", false, 0},           {L"-", false, 0},          {L"1.5", false, 0},
+      {L" 1", false, 0},         {L"12a", false, 0},
+  };
+  for (const Case& c : cases) {
+    int value = 0;
+    EXPECT_EQ(fields::ReadNumber(c.field, value), c.read) << CString(c.field).ToUtf8();
+    EXPECT_EQ(value, c.value) << CString(c.field).ToUtf8();
+  }
+}
+
 TEST(SentenceFieldsTest, WrappingCommaStartsOverAfterAMiss) {
   // Ten commas, at 6, 8, 10, ... 24.
   const CString tenCommas = L"$GPGSA,1,2,3,4,5,6,7,8,9,10*00";

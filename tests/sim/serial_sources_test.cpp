@@ -32,8 +32,8 @@ TEST_F(SerialSourcesTest, CommandLineTakesTheRegisteredSchemesAndNamesThemForAnU
   EXPECT_EQ(platform::SourceProblem("sim"), "");
   EXPECT_EQ(platform::SourceProblem("sim:seed=3"), "");
   EXPECT_EQ(platform::SourceProblem("replay:/tmp/x.log"), "");
-  EXPECT_EQ(platform::SourceProblem("gpsd:localhost"),
-            "unknown source (a device path, tcp:HOST:PORT, sim or replay:PATH)");
+  EXPECT_EQ(platform::SourceProblem("ntrip:caster:2101"),
+            "unknown source (a device path, tcp:HOST:PORT, gpsd[:HOST:PORT], sim or replay:PATH)");
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ struct RmcCase {
 };
 
 const RmcCase kRmcCases[] = {
-    // "038" is taken as 38 ten-thousandths, not scaled to four digits.
+    // "038" is 0.038 minutes (2.28 seconds), whatever number of digits a receiver writes.
     {"three digit fraction", L"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
-     L"48\u00B007'0.23'' N", L"011\u00B031'0.00'' E", 48.070038, 11.31, L"41.48", L"84.40"},
+     L"48\u00B007'2.28'' N", L"011\u00B031'0.00'' E", 48.07038, 11.31, L"41.48", L"84.40"},
     {"south and west", L"$GPRMC,030719.000,A,3747.0873,S,07544.9356,W,0.69,181.39,311214,,,A*7D",
      L"37\u00B047'5.24'' S", L"075\u00B044'56.14'' W", -37.470873, -75.449356, L"1.28", L"181.39"},
     // Only "N" and "E" count as positive, whatever the other letter is.
@@ -90,6 +90,45 @@ INSTANTIATE_TEST_SUITE_P(Slices, DatePageRmcTest, ::testing::ValuesIn(kRmcCases)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+TEST_F(DatePageTest, MinutesFractionOfAnyLengthStandsForItsOwnDigits) {
+  struct Case {
+    const wchar_t* fields;  // RMC fields 3 to 6
+    double latitude, longitude;
+    const wchar_t* latitudeText;
+    const wchar_t* longitudeText;
+  };
+  const Case cases[] = {
+      {L"4807,N,01131,W", 48.07, -11.31, L"48\u00B007'0.00'' N", L"011\u00B031'0.00'' W"},
+      {L"4807.,N,01131.,E", 48.07, 11.31, L"48\u00B007'0.00'' N", L"011\u00B031'0.00'' E"},
+      {L"4807.5,N,01131.25,E", 48.075, 11.3125, L"48\u00B007'30.00'' N", L"011\u00B031'15.00'' E"},
+      {L"4404.14063,N,12118.85478,W", 44.0414063, -121.1885478, L"44\u00B004'8.44'' N",
+       L"121\u00B018'51.29'' W"},
+      {L"4807.038000,S,01131.000001,E", -48.07038, 11.31000001, L"48\u00B007'2.28'' S",
+       L"011\u00B031'0.00'' E"},
+      // Digits past the ninth are below a millimetre and not read.
+      {L"4807.0380000009999,N,01131.5,E", 48.07038, 11.315, L"48\u00B007'2.28'' N", L"011\u00B031'30.00'' E"},
+      // A fraction that is not digits still stops the scan where it stands.
+      {L"4807.x,N,01131.5,E", 48.07, 0, L"48\u00B007'0.00'' N", L"000\u00B000'0.00'' E"},
+  };
+  SheetHarness sheet({&page});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.fields).ToUtf8());
+    g_lastRmc = CString(L"$GNRMC,123519.00,A,") + c.fields + L",0.0,0.0,230394,,,A*6A";
+    Tick();
+    EXPECT_NEAR(g_latitude, c.latitude, 1e-12);
+    EXPECT_NEAR(g_longitude, c.longitude, 1e-12);
+    EXPECT_EQ(Text(page, CDatePage::IDC_LATITUDE), c.latitudeText);
+    EXPECT_EQ(Text(page, CDatePage::IDC_LONGITUDE), c.longitudeText);
+  }
+
+  // Four digits are computed exactly as they always were.
+  g_lastRmc = L"$GPRMC,123519,A,4807.0383,N,01131.9999,E,0.0,0.0,230394,,*6A";
+  Tick();
+  EXPECT_EQ(g_latitude, 48 + 7 * 0.01 + 383 * 0.000001);
+  EXPECT_EQ(g_longitude, 11 + 31 * 0.01 + 9999 * 0.000001);
+  EXPECT_EQ(Text(page, CDatePage::IDC_LONGITUDE), CString::Formatted(L"011\u00B031'%02.02f'' E", 9999 * 0.006));
+}
 
 TEST_F(DatePageTest, DateAndTimeFromRmc) {
   g_lastRmc = L"$GPRMC,095304.802,A,2712.6520,S,15303.1397,E,0.00,133.96,080407,,,A*78";

@@ -1,4 +1,7 @@
-// The saved port choice in the registry hive, and the Bluetooth lookup.
+// The saved port choice in the registry hive, the Bluetooth lookup, and what
+// the COM list says stands behind each port.
+#include <QComboBox>
+
 #include "platform/serial/serial_device.h"
 #include "platform/system/registry.h"
 #include "tests/pages/status/cn_page_fixture.h"
@@ -127,6 +130,27 @@ TEST_F(PortSettingsTest, BluetoothButtonWithoutRfcommPortSaysSoAndChangesNothing
   EXPECT_EQ(answers.Calls()[0].caption, CString(platform::kDefaultMessageBoxCaption));
   EXPECT_EQ(answers.Calls()[0].type, MB_OK);
   EXPECT_EQ(Selection(m_page, CCnPage::IDC_COM_LIST), 4);
+}
+
+TEST_F(PortSettingsTest, EachComItemSaysWhatStandsBehindItsPortAndKeepsItsText) {
+  platform::MapPort(1, "sim");
+  platform::MapPort(3, "gpsd");
+  platform::MapPort(4, "/dev/gpsview-no-such-device");
+  Restarted restarted;
+  auto* list = qobject_cast<QComboBox*>(restarted.page.GetDlgItem(CCnPage::IDC_COM_LIST)->GetWidget());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 9);
+  const std::pair<int, const char*> tips[] = {
+      {0, "sim (simulated receiver)"},
+      {1, "nothing stands behind COM2"},
+      {2, "gpsd (receiver served by gpsd at localhost:2947)"},
+      {3, "/dev/gpsview-no-such-device (does not exist)"},
+      {8, "nothing stands behind COM9"},
+  };
+  for (const auto& [item, tip] : tips) {
+    EXPECT_EQ(list->itemData(item, Qt::ToolTipRole).toString().toStdString(), tip);
+    EXPECT_EQ(list->itemText(item).toStdString(), "COM" + std::to_string(item + 1));
+  }
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // The port map: detection order, descriptions, the Bluetooth port, source
 // schemes and the TCP source.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/serial/port_map.h"
+#include "tests/platform/serial/loopback_listener.h"
 #include "tests/support/platform_harness.h"
 
 namespace {
@@ -93,6 +93,44 @@ TEST_F(PortMapTest, ListSaysWhatEachSourceIs) {
   close(master);
 }
 
+// The kernel's /sys as it stands for a USB modem (ttyACM: the tty's device is
+// the USB interface), a USB serial converter (ttyUSB: one level more), a USB
+// device without a product name, and an on-board UART.
+TEST_F(PortMapTest, AUsbDeviceIsKnownByItsProductName) {
+  const fs::path sys = fs::path(TempDir()) / "sys";
+  const fs::path hub = sys / "devices/pci0000:00/usb1";
+  const struct {
+    const char* number;
+    fs::path tty;
+    const char* product;  // nullptr: the device has none
+    const char* shown;
+  } cases[] = {
+      {"166:0", hub / "1-1/1-1:1.0/tty/ttyACM0", "u-blox GNSS receiver\n", "u-blox GNSS receiver"},
+      {"188:0", hub / "1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0", "USB-Serial Controller\x1b \n", "USB-Serial Controller"},
+      {"166:1", hub / "1-3/1-3:1.0/tty/ttyACM1", nullptr, ""},
+      {"4:64", sys / "devices/platform/serial8250/tty/ttyS0", nullptr, ""},
+  };
+  fs::create_directories(sys / "dev/char");
+  std::ofstream(hub / "idVendor") << "1d6b\n";
+  std::ofstream(hub / "product") << "xHCI Host Controller\n";
+  for (const auto& c : cases) {
+    fs::create_directories(c.tty);
+    fs::create_directory_symlink(c.tty, sys / "dev/char" / c.number);
+    const fs::path device = c.tty.parent_path().parent_path();
+    fs::create_directory_symlink(device, c.tty / "device");
+    if (c.tty.string().find("usb1") == std::string::npos) continue;
+    const fs::path usbDevice = hub / fs::relative(c.tty, hub).begin()->string();
+    std::ofstream(usbDevice / "idVendor") << "1546\n";
+    if (c.product) std::ofstream(usbDevice / "product") << c.product;
+  }
+  for (const auto& c : cases) {
+    unsigned major = 0, minor = 0;
+    std::sscanf(c.number, "%u:%u", &major, &minor);
+    EXPECT_EQ(platform::UsbProductName(sys.string(), major, minor), c.shown) << c.number;
+  }
+  EXPECT_EQ(platform::UsbProductName(sys.string(), 188, 1), "") << "no such device";
+}
+
 TEST_F(PortMapTest, BluetoothPortIsTheComNumberOfAnRfcommDevice) {
   const std::string root = FakeRoot();
   platform::MapPort(1, "sim");
@@ -145,16 +183,9 @@ TEST_F(PortMapTest, RegisteredSchemeGetsTheTextAfterItsName) {
 
 // A port number past 65535 would wrap onto a listening port.
 TEST_F(PortMapTest, TcpPortOutsideOneTo65535DoesNotOpen) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const int port = ntohs(address.sin_port);
+  LoopbackListener listener;
+  ASSERT_TRUE(listener.Listen());
+  const int port = listener.Port();
   platform::MapPort(1, "tcp:127.0.0.1:" + std::to_string(port));
   platform::MapPort(2, "tcp:127.0.0.1:" + std::to_string(port + 65536));
   const HANDLE handle = CreateFileW(L"COM1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
@@ -162,24 +193,16 @@ TEST_F(PortMapTest, TcpPortOutsideOneTo65535DoesNotOpen) {
   CloseHandle(handle);
   EXPECT_EQ(CreateFileW(L"COM2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0),
             INVALID_HANDLE_VALUE);
-  close(listener);
 }
 
 TEST_F(PortMapTest, TcpSourceReadsAndWritesLikeASerialLine) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  platform::MapPort(4, "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  LoopbackListener listener;
+  ASSERT_TRUE(listener.Listen());
+  platform::MapPort(4, "tcp:127.0.0.1:" + std::to_string(listener.Port()));
 
   const HANDLE handle = CreateFileW(L"COM4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-  const int peer = accept(listener, nullptr, nullptr);
+  const int peer = listener.Accept();
   ASSERT_GE(peer, 0);
   DCB dcb;
   ASSERT_TRUE(GetCommState(handle, &dcb));
@@ -211,7 +234,6 @@ TEST_F(PortMapTest, TcpSourceReadsAndWritesLikeASerialLine) {
   EXPECT_FALSE(ok) << "the source closing the connection fails the read";
   EXPECT_FALSE(WriteFile(handle, command, sizeof command, &got, nullptr));
   CloseHandle(handle);
-  close(listener);
 }
 
 }  // namespace

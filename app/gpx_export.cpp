@@ -1,0 +1,171 @@
+#include "app/gpx_export.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/command_line.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Longer than any line the position series writes; longer lines are not log lines.
+constexpr std::size_t kMaxLineLength = 256;
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+int Number(std::string_view digits) {
+  int value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// "20070408" and "095304" -> "2007-04-08T09:53:04Z"
+std::optional<std::string> Timestamp(std::string_view date, std::string_view time) {
+  if (date.size() != 8 || !AllDigits(date) || date.substr(0, 2) != "20") return std::nullopt;
+  if (time.size() != 6 || !AllDigits(time)) return std::nullopt;
+  const int year = Number(date.substr(0, 4)), month = Number(date.substr(4, 2)), day = Number(date.substr(6, 2));
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+  if (Number(time.substr(0, 2)) > 23 || Number(time.substr(2, 2)) > 59 || Number(time.substr(4, 2)) > 59) {
+    return std::nullopt;
+  }
+  std::string out;
+  out.append(date.substr(0, 4)).append("-").append(date.substr(4, 2)).append("-").append(date.substr(6, 2));
+  out.append("T").append(time.substr(0, 2)).append(":").append(time.substr(2, 2)).append(":");
+  out.append(time.substr(4, 2)).append("Z");
+  return out;
+}
+
+// The packed number as the log writes it ("-27.126404") in decimal degrees.
+std::optional<double> Degrees(std::string_view text, double limit) {
+  const std::string_view unsigned_ = text.substr(text.starts_with('-') ? 1 : 0);
+  const auto point = unsigned_.find('.');
+  if (!AllDigits(unsigned_.substr(0, point)) ||
+      (point != std::string_view::npos && !AllDigits(unsigned_.substr(point + 1)))) {
+    return std::nullopt;
+  }
+  double packed = 0;
+  std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), packed);
+  const double whole = std::trunc(packed);
+  const double minutes = (packed - whole) * 100.0;
+  if (minutes >= 60.0) return std::nullopt;
+  const double degrees = whole + minutes / 60.0;
+  if (degrees > limit) return std::nullopt;
+  return text.starts_with('-') ? -degrees : degrees;
+}
+
+std::string Decimal(double value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 7);
+  return std::string(text, result.ptr);
+}
+
+// Text for an XML attribute or element: markup escaped, anything that is not
+// printable ASCII replaced, so a file name never breaks the document.
+std::string XmlText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+  }
+  return out;
+}
+
+// Writes one track; returns the count of lines it could not read.
+long WriteTrack(const std::string& log, std::istream& in, std::ostream& out) {
+  out << "  <trk>\n    <name>" << XmlText(fs::path(log).filename().string()) << "</name>\n    <trkseg>\n";
+  long unreadable = 0;
+  const auto take = [&](std::string_view line, bool overlong) {
+    const auto point = overlong ? std::nullopt : ReadLogLine(line);
+    if (!point) {
+      ++unreadable;
+      return;
+    }
+    out << "      <trkpt lat=\"" << Decimal(point->latitude) << "\" lon=\"" << Decimal(point->longitude)
+        << "\"><time>" << point->time << "</time></trkpt>\n";
+  };
+  std::string line;
+  bool overlong = false;
+  std::streambuf& bytes = *in.rdbuf();
+  for (int c; (c = bytes.sbumpc()) != std::char_traits<char>::eof();) {
+    if (c == '\n') {
+      take(line, overlong);
+      line.clear();
+      overlong = false;
+    } else if (line.size() < kMaxLineLength) {
+      line += char(c);
+    } else {
+      overlong = true;
+    }
+  }
+  if (!line.empty()) take(line, overlong);  // the last line, without its line end
+  out << "    </trkseg>\n  </trk>\n";
+  return unreadable;
+}
+
+}  // namespace
+
+std::optional<LogPoint> ReadLogLine(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::string_view fields[4];
+  for (int i = 0; i < 4; ++i) {
+    const auto comma = line.find(',');
+    if ((comma == std::string_view::npos) != (i == 3)) return std::nullopt;
+    fields[i] = line.substr(0, comma);
+    line = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
+  }
+  auto time = Timestamp(fields[0], fields[1]);
+  const auto longitude = Degrees(fields[2], 180.0);
+  const auto latitude = Degrees(fields[3], 90.0);
+  if (!time || !longitude || !latitude) return std::nullopt;
+  return LogPoint{*latitude, *longitude, std::move(*time)};
+}
+
+int WriteGpx(const std::vector<std::string>& logs, std::ostream& out, std::ostream& err) {
+  std::vector<std::unique_ptr<std::ifstream>> files;
+  for (const std::string& log : logs) {
+    std::error_code ignored;
+    auto file = std::make_unique<std::ifstream>(log, std::ios::binary);
+    const char* why = fs::is_directory(log, ignored) ? "Is a directory" : !*file ? std::strerror(errno) : nullptr;
+    if (why) {
+      err << "gpsview: cannot read " << log << ": " << why << "\n";
+      return 1;
+    }
+    files.push_back(std::move(file));
+  }
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<gpx version=\"1.1\" creator=\"" << kVersionText << "\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    const long unreadable = WriteTrack(logs[i], *files[i], out);
+    if (unreadable) {
+      err << "gpsview: " << logs[i] << ": " << unreadable << (unreadable == 1 ? " line" : " lines")
+          << " skipped, not a position log line\n";
+    }
+  }
+  out << "</gpx>\n";
+  out.flush();
+  return 0;
+}
+
+}  // namespace app

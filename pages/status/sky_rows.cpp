@@ -1,0 +1,53 @@
+// The channel rows of a receiver that tracks more than GPS.
+//
+// Deliberate: two paths. A receiver that has only ever sent GP sentences
+// (the SiRF receivers gpsview was made for) is shown exactly as it always
+// was: rows b = 4 (m - 1) + k of each GSV sentence, rows from n on cleared on
+// every sentence, an empty SNR field keeping the row's SNR, the used list of
+// the latest GSA. That layout cannot hold several constellations: each
+// talker's group starts again at sentence 1 and would overwrite the other's
+// rows, and GPS 5 and Galileo E05 share a number. So from the first GSV or
+// GSA that speaks for more than GPS (another talker, or a GSA system id
+// other than GPS's) until the next display reset, the rows come from m_sky
+// instead: every constellation, each satellite once, used ones first, and a
+// bar is green when that constellation's satellite of that number is used.
+// Both paths keep the parsers' order of effects: fix field, engineering
+// field and pump for a GSA; rows, synchronous repaint, "View SV" and pump
+// for a GSV.
+#include "app/page_conventions.h"
+#include "pages/status/cn_page.h"
+#include "reception/receiver_state.h"
+
+void CCnPage::FillRowsFromSky() {
+  const std::vector<gnss::ChannelRow> rows = m_sky.Rows();
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const gnss::ChannelRow row = std::size_t(slot) < rows.size() ? rows[std::size_t(slot)] : gnss::ChannelRow{};
+    m_satSystem[slot] = row.system;
+    m_satPrn[slot] = row.number;
+    m_satElevation[slot] = row.elevation;
+    m_satAzimuth[slot] = row.azimuth;
+    m_satSnr[slot] = unsigned(row.snr);
+  }
+}
+
+void CCnPage::ShowGnssGsa(const gnss::GsaReading& gsa) {
+  ShowFixType(gsa.fixToShow);
+  m_fixEdit.SetWindowText(g_fixText);
+  // The used ones come first when more than twelve are in view.
+  FillRowsFromSky();
+  const std::vector<int> used = m_sky.UsedNumbers();
+  ShowEngineeringText(used.data(), int(used.size()));
+  PumpMessages(*this);
+}
+
+void CCnPage::ShowGnssGsv() {
+  FillRowsFromSky();
+  SendMessage(WM_PAINT);
+  m_viewSvEdit.SetWindowText(CString::Formatted(L"%2d", m_sky.InView()));
+  PumpMessages(*this);
+}
+
+gnss::System CCnPage::SlotSystem(int slot) const {
+  if (m_multiGnss) return m_satSystem[slot];
+  return gnss::Identify(gnss::System::kGps, m_satPrn[slot]).system;
+}

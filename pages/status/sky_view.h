@@ -1,0 +1,90 @@
+// The satellites of every constellation that a multi-constellation
+// receiver's GSV and GSA sentences report, and the twelve channel rows made
+// of them. Plain data: the GPS Status page shows what it holds.
+//
+// A GSV group is the run of sentences 1..n of one talker and one signal
+// (NMEA 4.11 receivers send one group per signal, e.g. L1 and L5, for the
+// same satellites). A group replaces only what it reported itself: when its
+// last sentence has come, the satellites it no longer lists are dropped.
+// A satellite seen on several signals is one row, with the strongest SNR.
+//
+// The GSAs of one epoch (one per constellation) come in a row; their used
+// lists together are the epoch's. A GSA for a constellation the epoch has
+// already had, after some other line, begins the next epoch.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "platform/windows/cstring.h"
+#include "reception/constellations.h"
+
+namespace gnss {
+
+struct ChannelRow {
+  System system = System::kNone;
+  int number = 0;  // as the receiver sent it
+  int elevation = 0;
+  int azimuth = 0;
+  int snr = 0;  // 0: not tracked
+};
+
+struct GsaReading {
+  // The sentence speaks for more than GPS: a talker other than GP, or a
+  // system id other than GPS's.
+  bool beyondGps = false;
+  bool startsEpoch = false;
+  // The fix type to show: 1 to 3, or 0 to keep the fix text. Within an
+  // epoch the best fix of its GSAs stands, so a constellation without a
+  // fix of its own does not take the epoch's fix away.
+  int fixToShow = 0;
+};
+
+class SkyView {
+ public:
+  static constexpr int kRows = 12;
+  // Bounds for whatever a receiver sends: a satellite on one signal, used satellites.
+  static constexpr std::size_t kMaxSignals = 128;
+  static constexpr std::size_t kMaxUsed = 64;
+
+  // A line holding a GSV of a known talker (read from its tag). True when it
+  // speaks for more than GPS (a talker other than GP).
+  bool TakeGsv(const CString& line);
+  GsaReading TakeGsa(const CString& line);
+  // A line other than a GSA has come: the run of GSAs is over.
+  void EndGsaRun() { m_gsaRunOpen = false; }
+  // Whether the latest GSA began an epoch.
+  bool StartedEpoch() const { return m_startedEpoch; }
+  // Forgets the satellites in view; the used list stays until the next GSA.
+  void ClearSatellites() { m_signals.clear(); }
+
+  // Satellites in view over all constellations, each counted once.
+  int InView() const;
+  // Up to twelve rows: every used satellite before any unused one, then the
+  // strongest; listed by constellation, then number, so that rows keep
+  // their places from one second to the next.
+  std::vector<ChannelRow> Rows() const;
+  bool IsUsed(System system, int number) const;
+  // The used satellites' numbers as the GSAs sent them, in their order.
+  std::vector<int> UsedNumbers() const;
+
+ private:
+  struct Signal {
+    int group = 0;  // talker and signal of the GSV group
+    SatelliteId id;
+    ChannelRow row;
+    bool fresh = false;  // listed since the group's sentence 1
+  };
+  struct Used {
+    SatelliteId id;
+    int number = 0;
+  };
+
+  std::vector<Signal> m_signals;
+  std::vector<Used> m_used;
+  std::vector<System> m_epochGsas;  // what the epoch's GSAs spoke for so far
+  bool m_gsaRunOpen = false;
+  bool m_startedEpoch = false;
+  int m_epochFix = 0;
+};
+
+}  // namespace gnss

@@ -1,0 +1,84 @@
+#include "reception/constellations.h"
+
+#include <string_view>
+
+namespace gnss {
+namespace {
+
+struct Talker {
+  const wchar_t* name;
+  System system;
+};
+
+// GN (combined) is left to the numbers; BD is BeiDou's older talker, PQ
+// Quectel's for QZSS.
+constexpr Talker kTalkerSystems[] = {
+    {L"GP", System::kGps},     {L"GL", System::kGlonass}, {L"GA", System::kGalileo},
+    {L"GB", System::kBeiDou},  {L"BD", System::kBeiDou},  {L"GQ", System::kQzss},
+    {L"PQ", System::kQzss},    {L"GI", System::kNavIc},
+};
+
+struct Range {
+  int first, last;
+  System system;
+  int offset;  // number - offset: the number within the system
+};
+
+constexpr Range kRanges[] = {
+    {1, 32, System::kGps, 0},        {33, 64, System::kSbas, -87},    {65, 96, System::kGlonass, 64},
+    {120, 158, System::kSbas, 0},    {193, 202, System::kQzss, 192},  {301, 336, System::kGalileo, 300},
+    {401, 463, System::kBeiDou, 400},
+};
+
+// Numbers outside a system's own range, as some receivers write them.
+int WithinSystem(System system, int number) {
+  switch (system) {
+    case System::kSbas: return number <= 64 ? number + 87 : number;
+    case System::kGlonass: return number > 64 ? number - 64 : number;
+    case System::kGalileo: return number > 300 ? number - 300 : number;
+    case System::kBeiDou: return number > 400 ? number - 400 : number > 200 ? number - 200 : number;
+    case System::kQzss: return number > 192 ? number - 192 : number;
+    default: return number;
+  }
+}
+
+}  // namespace
+
+const char* SystemName(System system) {
+  switch (system) {
+    case System::kGps: return "GPS";
+    case System::kSbas: return "SBAS";
+    case System::kGlonass: return "GLONASS";
+    case System::kGalileo: return "Galileo";
+    case System::kBeiDou: return "BeiDou";
+    case System::kQzss: return "QZSS";
+    case System::kNavIc: return "NavIC";
+    case System::kNone: break;
+  }
+  return "";
+}
+
+System TalkerSystem(const CString& sentence) {
+  const std::wstring_view talker = std::wstring_view(sentence.str()).substr(sentence.GetLength() > 0 ? 1 : 0, 2);
+  for (const Talker& known : kTalkerSystems) {
+    if (talker == known.name) return known.system;
+  }
+  return System::kNone;
+}
+
+System SystemOfId(int id) {
+  constexpr System kById[] = {System::kGps,    System::kGlonass, System::kGalileo,
+                              System::kBeiDou, System::kQzss,    System::kNavIc};
+  return id >= 1 && id <= 6 ? kById[id - 1] : System::kNone;
+}
+
+SatelliteId Identify(System system, int number) {
+  if (number <= 0) return {};
+  if (system != System::kNone && system != System::kGps) return {system, WithinSystem(system, number)};
+  for (const Range& range : kRanges) {
+    if (number >= range.first && number <= range.last) return {range.system, number - range.offset};
+  }
+  return {};
+}
+
+}  // namespace gnss

@@ -1,0 +1,182 @@
+// The satellite table of a multi-constellation receiver, fed plain sentences.
+#include "pages/status/sky_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gnss::ChannelRow;
+using gnss::SkyView;
+using gnss::System;
+
+// Rows as "GPS 5/40" for short comparisons.
+std::vector<std::string> Shown(const SkyView& sky) {
+  std::vector<std::string> shown;
+  for (const ChannelRow& row : sky.Rows()) {
+    shown.push_back(std::string(gnss::SystemName(row.system)) + " " + std::to_string(row.number) + "/" +
+                    std::to_string(row.snr));
+  }
+  return shown;
+}
+
+using Rows = std::vector<std::string>;
+
+// Feeds lines as the reception loop does: any line that is not a GSA ends a run of GSAs.
+void Feed(SkyView& sky, std::initializer_list<const wchar_t*> lines) {
+  for (const wchar_t* line : lines) {
+    if (CString(line).Find(L"GSA") >= 0) {
+      sky.TakeGsa(line);
+    } else {
+      sky.TakeGsv(line);
+      sky.EndGsaRun();
+    }
+  }
+}
+
+TEST(SkyViewTest, OneRowPerSatelliteWithItsStrongestSignal) {
+  SkyView sky;
+  // NMEA 4.11: an L1 group (signal 1) and an L5 group (signal 8) for the same GPS satellites.
+  Feed(sky, {L"$GPGSV,1,1,03,02,24,310,29,08,37,282,42,46,39,191,38,1*65",
+             L"$GPGSV,1,1,02,08,37,282,20,02,24,310,37,8*61"});
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 2/37", "GPS 8/42", "SBAS 46/38"}));
+  EXPECT_EQ(sky.InView(), 3);
+  // A satellite in view but not tracked on any signal: SNR 0.
+  Feed(sky, {L"$GAGSV,1,1,02,30,05,304,,34,20,307,,0*76"});
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 2/37", "GPS 8/42", "SBAS 46/38", "Galileo 30/0", "Galileo 34/0"}));
+}
+
+TEST(SkyViewTest, EachGroupReplacesOnlyWhatItReportedItself) {
+  SkyView sky;
+  Feed(sky, {L"$GPGSV,2,1,05,01,40,083,41,03,17,308,42,04,07,344,43,05,22,228,44*75",
+             L"$GPGSV,2,2,05,07,10,010,45*70", L"$GLGSV,1,1,02,66,37,078,27,67,62,349,26*6E"});
+  ASSERT_EQ(sky.InView(), 7);
+  // GPS starts its next group: GLONASS keeps its rows, and GPS keeps its old ones until the group is complete.
+  Feed(sky, {L"$GPGSV,2,1,05,01,40,083,31,03,17,308,32,04,07,344,33,09,22,228,34*75"});
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 1/31", "GPS 3/32", "GPS 4/33", "GPS 5/44", "GPS 7/45", "GPS 9/34", "GLONASS 66/27",
+                              "GLONASS 67/26"}));
+  // Its last sentence drops what it no longer lists (5 has set).
+  Feed(sky, {L"$GPGSV,2,2,05,07,10,010,35*70"});
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 1/31", "GPS 3/32", "GPS 4/33", "GPS 7/35", "GPS 9/34", "GLONASS 66/27",
+                              "GLONASS 67/26"}));
+  // A receiver numbering GLONASS by slot in its GL group: the same satellites.
+  Feed(sky, {L"$GLGSV,1,1,02,02,37,078,29,03,62,349,28*6E"});
+  EXPECT_EQ(sky.InView(), 7);
+
+  sky.ClearSatellites();
+  EXPECT_TRUE(sky.Rows().empty());
+  EXPECT_EQ(sky.InView(), 0);
+}
+
+TEST(SkyViewTest, UsedListIsTheUnionOfTheEpochsGsasByConstellationAndNumber) {
+  SkyView sky;
+  Feed(sky, {L"$GPGSV,1,1,02,05,40,083,41,07,17,308,42,1*75", L"$GAGSV,1,1,02,05,40,083,41,09,17,308,42,7*75"});
+  struct Epoch {
+    std::initializer_list<const wchar_t*> gsas;
+    bool gps5, galileo5, gps7;
+  };
+  const Epoch epochs[] = {
+      // NMEA 4.10 system ids: Galileo E05 used, GPS 5 not.
+      {{L"$GNGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9,1*0B", L"$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,3*02"}, false, true, true},
+      // The next epoch replaces the list; without ids the talker says which constellation.
+      {{L"$GPGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9*0B", L"$GAGSA,A,3,09,,,,,,,,,,,,1.1,0.6,0.9*02"}, true, false, false},
+      // GN without ids: the numbers' ranges (GLONASS 65-96).
+      {{L"$GNGSA,A,3,07,05,,,,,,,,,,,1.1,0.6,0.9*0B", L"$GNGSA,A,3,67,,,,,,,,,,,,1.1,0.6,0.9*02"}, true, false, true},
+      // More than twelve of one constellation: two GSAs for it in a row.
+      {{L"$GNGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9,1*0B", L"$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*0B"}, true, false, true},
+  };
+  for (const Epoch& epoch : epochs) {
+    SCOPED_TRACE(CString(*epoch.gsas.begin()).ToUtf8());
+    Feed(sky, {L"$GNRMC,1*00"});
+    Feed(sky, epoch.gsas);
+    EXPECT_EQ(sky.IsUsed(System::kGps, 5), epoch.gps5);
+    EXPECT_EQ(sky.IsUsed(System::kGalileo, 5), epoch.galileo5);
+    EXPECT_EQ(sky.IsUsed(System::kGps, 7), epoch.gps7);
+  }
+  EXPECT_EQ(sky.UsedNumbers(), (std::vector<int>{7, 5}));
+
+  // A receiver sending GSA and GSV per constellation, in turn: still one epoch.
+  Feed(sky, {L"$GNRMC,2*00", L"$GPGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9*0B", L"$GPGSV,1,1,01,07,17,308,42*75",
+             L"$GAGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9*02", L"$GAGSV,1,1,01,05,40,083,41*75"});
+  EXPECT_TRUE(sky.IsUsed(System::kGps, 7));
+  EXPECT_TRUE(sky.IsUsed(System::kGalileo, 5));
+}
+
+TEST(SkyViewTest, AnEpochsBestFixStandsAndBeginsOnce) {
+  SkyView sky;
+  struct Step {
+    const wchar_t* line;
+    bool startsEpoch;
+    int fixToShow;
+  };
+  const Step steps[] = {
+      {L"$GNGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9,1*0B", true, 3},
+      {L"$GNGSA,A,1,,,,,,,,,,,,,1.1,0.6,0.9,2*0B", false, 0},  // GLONASS without a fix of its own
+      {nullptr, false, 0},
+      {L"$GNGSA,A,1,,,,,,,,,,,,,99.9,99.9,99.9,1*0B", true, 1},
+      {L"$GNGSA,A,1,,,,,,,,,,,,,99.9,99.9,99.9,2*0B", false, 0},  // "No" once per epoch
+      {L"$GNGSA,A,2,07,,,,,,,,,,,,1.1,0.6,0.9,3*0B", false, 2},
+  };
+  for (const Step& step : steps) {
+    if (!step.line) {
+      sky.EndGsaRun();
+      continue;
+    }
+    SCOPED_TRACE(CString(step.line).ToUtf8());
+    const gnss::GsaReading gsa = sky.TakeGsa(step.line);
+    EXPECT_EQ(gsa.startsEpoch, step.startsEpoch);
+    EXPECT_EQ(sky.StartedEpoch(), step.startsEpoch);
+    EXPECT_EQ(gsa.fixToShow, step.fixToShow);
+    EXPECT_TRUE(gsa.beyondGps);
+  }
+  EXPECT_FALSE(sky.TakeGsa(L"$GPGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9*0B").beyondGps);
+  EXPECT_FALSE(sky.TakeGsa(L"$GPGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9,1*0B").beyondGps);
+  EXPECT_TRUE(sky.TakeGsa(L"$GPGSA,A,3,67,,,,,,,,,,,,1.1,0.6,0.9,2*0B").beyondGps);
+}
+
+TEST(SkyViewTest, MoreThanTwelveInViewShowsTheUsedThenTheStrongestInAFixedOrder) {
+  SkyView sky;
+  Feed(sky, {L"$GPGSV,3,1,10,01,1,1,20,02,1,1,45,03,1,1,30,04,1,1,44*75",
+             L"$GPGSV,3,2,10,05,1,1,43,06,1,1,42,07,1,1,41,08,1,1,40*75", L"$GPGSV,3,3,10,09,1,1,39,10,1,1,,*75",
+             L"$GLGSV,2,1,05,65,1,1,10,66,1,1,50,67,1,1,49,68,1,1,25*75", L"$GLGSV,2,2,05,69,1,1,48*75",
+             L"$GNGSA,A,3,01,03,,,,,,,,,,,1.1,0.6,0.9,1*0B", L"$GNGSA,A,3,65,68,,,,,,,,,,,1.1,0.6,0.9,2*0B"});
+  ASSERT_EQ(sky.InView(), 15);
+  // The four used (however weak), then the eight strongest; by constellation, then number.
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 1/20", "GPS 2/45", "GPS 3/30", "GPS 4/44", "GPS 5/43", "GPS 6/42", "GPS 7/41",
+                              "GLONASS 65/10", "GLONASS 66/50", "GLONASS 67/49", "GLONASS 68/25", "GLONASS 69/48"}));
+}
+
+TEST(SkyViewTest, BadInputStaysWithinItsBounds) {
+  SkyView sky;
+  Feed(sky, {L"$GXGSV,1,1,01,05,40,083,41*75",                     // unknown talker
+             L"$GPGSV,1,1,01,00,40,083,41,-4,1,1,1,999,1,1,1*75",  // not satellites
+             L"$GPGSV,1,1,01,05,x,083,2147483648*75",               // unreadable fields count as empty
+             L"$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,9*0B",          // system id out of range: the numbers decide
+             L"$GPGSV,3,9,01,06,1,1,30*75", L"$GPGSV,1,3,01,07,1,1,30*75",  // groups that contradict each other
+             L"$GPGSV,-1,-1,-1*75", L"$GPGSV*75", L"$GPGSV,1,1,01,05"});
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 5/0", "GPS 6/30", "GPS 7/30"}));
+  EXPECT_TRUE(sky.IsUsed(System::kGps, 5));
+
+  // More satellites and used ones than any receiver has.
+  for (int sentence = 1; sentence <= 60; ++sentence) {
+    std::wstring line = L"$GNGSV,60,1,240";
+    for (int k = 0; k < 4; ++k) line += L"," + std::to_wstring(401 + (4 * sentence + k) % 63) + L",1,1,40";
+    sky.TakeGsv((line + L",9*75").c_str());
+    line = L"$GNGSV,60," + std::to_wstring(sentence) + L",240";
+    for (int k = 0; k < 4; ++k) line += L"," + std::to_wstring(4 * sentence + k) + L",1,1,40";
+    sky.TakeGsv((line + L"*75").c_str());
+  }
+  EXPECT_GT(sky.InView(), 100);  // GPS 5 to 7 were in two groups already
+  EXPECT_LE(std::size_t(sky.InView()), SkyView::kMaxSignals);
+  EXPECT_EQ(sky.Rows().size(), 12u);
+  for (int gsa = 0; gsa < 20; ++gsa) {
+    std::wstring line = L"$GBGSA,A,3";
+    for (int k = 1; k <= 12; ++k) line += L"," + std::to_wstring(12 * gsa + k);
+    sky.TakeGsa((line + L",1.1,0.6,0.9*0B").c_str());
+  }
+  EXPECT_EQ(sky.UsedNumbers().size(), SkyView::kMaxUsed);
+}
+
+}  // namespace
