@@ -24,10 +24,21 @@ start_sim() {
 }
 
 echo "measuring throughput (${repeats} runs each) ..." >&2
-GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_repetitions="$repeats" \
+# Everything but the throughput in one run; the throughput, ours and gpsdecode's,
+# in turns of one process each: a process's speed on this kind of machine
+# depends on where it lands, so both sides get the same draw.
+GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter=-ReceptionThroughput \
   --benchmark_format=json >"$work/bench.json" 2>/dev/null
-mbs=$(python3 -c "import json,sys; d=json.load(open('$work/bench.json'))['benchmarks']
-print([b for b in d if b['name'].startswith('ReceptionThroughput') and b.get('aggregate_name')=='median'][0]['bytes_per_second']/1e6)")
+for i in $(seq "$repeats"); do
+  GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter=ReceptionThroughput \
+    --benchmark_format=json 2>/dev/null | python3 -c "import json,sys; d=json.load(sys.stdin)['benchmarks']
+print([b for b in d if b.get('aggregate_name')=='median'][0]['bytes_per_second']/1e6)" >>"$work/ours_mbs"
+  size=$(stat -c %s "$work/stream.nmea")  # written by our run
+  s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
+  echo "$size / ($e - $s) / 1000000" | bc -l >>"$work/ref_mbs"
+done
+mbs=$(median <"$work/ours_mbs")
+ref_mbs=$(median <"$work/ref_mbs")
 click() {
   python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
 c=[b for b in d if b['name'].startswith('ClickToHandler/$1')]
@@ -41,12 +52,6 @@ load=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmark
 m=[b for b in d if b.get('run_name','').startswith('SettingsFileLoad/') and b.get('aggregate_name')=='median']
 m.sort(key=lambda b: int(b['run_name'].split('/')[1]))
 print('%.0f/%.0f' % (1e9 / m[0]['bytes_per_second'], 1e9 / m[-1]['bytes_per_second']))")
-size=$(stat -c %s "$work/stream.nmea")
-ref_mbs=$(for _ in $(seq "$repeats"); do
-  s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
-  echo "$size / ($e - $s) / 1000000" | bc -l
-done | median)
-
 echo "measuring the transcript's memory on a 100 MB recording ..." >&2
 # The lines of a real recording repeated to 100 MB (epochs follow each other
 # as the RMC/GGA time changes); peak RSS of the whole headless run.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/windows/kept_scroll_bar.h"
 #include "platform/windows/window_impl.h"
 
 namespace platform {
@@ -220,6 +221,8 @@ QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
   QWidget* widget;
   if (t.style & CS_MULTILINE) {
     auto* edit = new QPlainTextEdit(MultiLineText(hwnd->text), parent);
+    edit->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
+    edit->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
     edit->setReadOnly(t.style & CS_READONLY);
     edit->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
