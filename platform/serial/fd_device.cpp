@@ -15,6 +15,11 @@ namespace platform {
 namespace {
 
 constexpr DWORD kReturnAtOnce = std::numeric_limits<DWORD>::max();
+// Once the stream runs (input ends reads), how its bytes fall into reads
+// makes no difference to the lines: a read then lets a burst gather this
+// long between looks rather than the port's short gap. A 1 Hz receiver's
+// epoch then costs a few wake-ups, not one for every few bytes.
+constexpr Millis kRunningStreamGapMs = 100;
 
 int PollFor(int fd, short events, Millis timeoutMs, short* revents) {
   pollfd p{fd, events, 0};
@@ -63,7 +68,9 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
   if (m_failed) return -1;
   if (n <= 0) return 0;
 
-  const Millis interval = timeouts.ReadIntervalTimeout;
+  const Millis interval = timeouts.ReadIntervalTimeout > 0 && InputEndsReads::On()
+                              ? std::max<Millis>(timeouts.ReadIntervalTimeout, kRunningStreamGapMs)
+                              : Millis(timeouts.ReadIntervalTimeout);
   const Millis total =
       Millis(timeouts.ReadTotalTimeoutConstant) + Millis(timeouts.ReadTotalTimeoutMultiplier) * n;
   const bool hasTotal = timeouts.ReadTotalTimeoutConstant != 0 || timeouts.ReadTotalTimeoutMultiplier != 0;
