@@ -67,23 +67,23 @@ void PresentToQt() { Present(true); }
 // waits until that page is shown.
 void PresentShownToQt() { Present(false); }
 
-void ControlTextChanged(HWND hwnd) {
+namespace {
+
+// Shows the change at once outside handlers; inside them marks it for later.
+void Changed(HWND hwnd, bool WindowImpl::*pending, void (*show)(HWND)) {
   if (g_handlerDepth == 0) {
-    ShowControlText(hwnd);
+    show(hwnd);
     return;
   }
   Defer(hwnd);
-  hwnd->textPending = true;
+  hwnd->*pending = true;
 }
 
-void SurfaceChanged(HWND hwnd) {
-  if (g_handlerDepth == 0) {
-    ShowSurface(hwnd);
-    return;
-  }
-  Defer(hwnd);
-  hwnd->surfacePending = true;
-}
+}  // namespace
+
+void ControlTextChanged(HWND hwnd) { Changed(hwnd, &WindowImpl::textPending, ShowControlText); }
+
+void SurfaceChanged(HWND hwnd) { Changed(hwnd, &WindowImpl::surfacePending, ShowSurface); }
 
 void ForgetPresentation(HWND hwnd) { std::erase(Pending(), hwnd); }
 
