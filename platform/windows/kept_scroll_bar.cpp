@@ -3,13 +3,21 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace platform {
+namespace {
+
+// The widest line of each new screenful sets the bar's length anew: a few
+// lengths come back again and again.
+constexpr std::size_t kPicturesKept = 8;
+
+}  // namespace
 
 // A log view that is rewritten every second shows and hides its scroll bar
 // as often, and the style draws a bar with gradients that Qt hands to helper
 // threads: the thread hand-over and the gradients were a quarter of a live
-// session's cost, for a bar that looks the same each time.
+// session's cost, for a bar that mostly looks as it did before.
 KeptScrollBar::KeptScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
 bool KeptScrollBar::Look::operator==(const Look& other) const {
@@ -25,7 +33,6 @@ bool KeptScrollBar::Look::operator==(const Look& other) const {
 void KeptScrollBar::paintEvent(QPaintEvent* event) {
   // Pressed or hovered parts are drawn from state the widget keeps to itself.
   if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton) {
-    m_kept = false;
     QScrollBar::paintEvent(event);
     return;
   }
@@ -35,19 +42,23 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
   look.option.activeSubControls = QStyle::SC_None;
   look.pixelRatio = devicePixelRatioF();
   look.paletteKey = palette().cacheKey();
-  if (!m_kept || !(look == m_look)) {
+  auto kept = std::find_if(m_pictures.begin(), m_pictures.end(), [&](const Picture& p) { return p.look == look; });
+  if (kept == m_pictures.end()) {
     // The style fills the whole bar first, so the picture is opaque and
     // shows exactly what drawing on the window would.
-    m_picture = QPixmap(size() * look.pixelRatio);
-    m_picture.setDevicePixelRatio(look.pixelRatio);
-    m_picture.fill(Qt::transparent);
-    QPainter painter(&m_picture);
+    QPixmap pixels(size() * look.pixelRatio);
+    pixels.setDevicePixelRatio(look.pixelRatio);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
     style()->drawComplexControl(QStyle::CC_ScrollBar, &look.option, &painter, this);
-    m_look = look;
-    m_kept = true;
+    painter.end();
+    if (m_pictures.size() == kPicturesKept) m_pictures.pop_back();
+    m_pictures.push_front({look, pixels});
+  } else if (kept != m_pictures.begin()) {
+    std::rotate(m_pictures.begin(), kept, kept + 1);
   }
   QPainter painter(this);
-  painter.drawPixmap(0, 0, m_picture);
+  painter.drawPixmap(0, 0, m_pictures.front().pixels);
 }
 
 }  // namespace platform

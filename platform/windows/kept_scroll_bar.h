@@ -1,9 +1,10 @@
 #pragma once
-// A scroll bar that keeps the picture of its last paint and shows it again
-// while nothing it is drawn from has changed.
+// A scroll bar that keeps the pictures of its last few looks and shows one
+// again while nothing it is drawn from differs.
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <deque>
 
 namespace platform {
 
@@ -21,9 +22,11 @@ class KeptScrollBar : public QScrollBar {
     qint64 paletteKey = 0;
     bool operator==(const Look& other) const;
   };
-  bool m_kept = false;
-  Look m_look;
-  QPixmap m_picture;
+  struct Picture {
+    Look look;
+    QPixmap pixels;
+  };
+  std::deque<Picture> m_pictures;  // the most recently shown first
 };
 
 }  // namespace platform

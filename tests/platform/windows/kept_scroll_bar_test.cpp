@@ -1,5 +1,6 @@
 // The kept scroll bar shows the pixels Qt's own bar draws, through every
-// change of range, position, size and state, and after nothing changed.
+// change of range, position, size and state, after nothing changed, and
+// when a look it kept comes back.
 #include "platform/windows/kept_scroll_bar.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ TEST_F(KeptScrollBarTest, ShowsWhatQtsOwnBarShows) {
          b.resize(200, 14);
        }},
       {"nothing to scroll", [](QScrollBar& b) { b.setRange(0, 0); }},
+      {"a look seen before", [](QScrollBar& b) { b.setRange(0, 400); }},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
