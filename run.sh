@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake qt6-base-dev libgtest-dev googletest libbenchmark-dev
-          fonts-dejavu-core libgl-dev clang libclang-rt-14-dev)
+          fonts-dejavu-core libgl-dev clang libclang-rt-14-dev libx11-dev libxfixes-dev)
 
 install_missing() {
   local missing=()
@@ -62,7 +62,8 @@ case "$cmd" in
   test)
     # The suite (warnings as errors), then the same suite under AddressSanitizer
     # and UndefinedBehaviorSanitizer, then a short run of every fuzzer.
-    PACKAGES+=(gpsd)  # the gpsd: source is tested against the real daemon
+    # The gpsd: source is tested against the real daemon, the window on a real X server.
+    PACKAGES+=(gpsd xvfb xdotool)
     export GPSVIEW_REQUIRE_GPSD=1
     install_missing
     build build -DGPSVIEW_WERROR=ON
@@ -70,13 +71,14 @@ case "$cmd" in
     sanitized_suite_and_fuzzers
     ;;
   test-sanitize)
-    PACKAGES+=(gpsd)
+    PACKAGES+=(gpsd xvfb xdotool)
     export GPSVIEW_REQUIRE_GPSD=1
     install_missing
     sanitized_suite_and_fuzzers
     ;;
   bench)
-    PACKAGES+=(gpsd gpsd-clients bc)  # the reference the figures are measured against
+    # The references the figures are measured against, and the X display of the desktop row.
+    PACKAGES+=(gpsd gpsd-clients bc xvfb xdotool)
     install_missing
     build build
     bench/run_bench.sh "$@"

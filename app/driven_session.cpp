@@ -99,7 +99,7 @@ void Sample(const std::shared_ptr<DrivenRun>& run) {
   CCnPage* page = CurrentPage<Tab::kGpsStatus>();
   const Millis now = platform::Clock::Now();
   if (!CPropertySheet::Current() || !page || !page->GetSafeHwnd()) {  // the sheet is still being built
-    platform::ScheduleInput(now + 1, [run] { Sample(run); });
+    platform::ScheduleCheck(now + 1, [run] { Sample(run); });
     return;
   }
   // The session is over once the Open click was answered and it no longer runs.
@@ -122,7 +122,7 @@ void Sample(const std::shared_ptr<DrivenRun>& run) {
     }
     if (SecondEnd(*run, run->nextSecond) > now) break;
   }
-  platform::ScheduleInput(SecondEnd(*run, run->nextSecond), [run] { Sample(run); });
+  platform::ScheduleCheck(SecondEnd(*run, run->nextSecond), [run] { Sample(run); });
 }
 
 int Answer(const std::shared_ptr<DrivenRun>& run, const platform::MessageBoxCall& call) {
@@ -151,7 +151,7 @@ void ScheduleDrivenSession(int baudIndex, TranscriptSink sink, DrivenSessionPoli
   platform::SetMessageBoxResponder([run](const platform::MessageBoxCall& call) { return Answer(run, call); });
 
   const Millis origin = run->origin;
-  platform::ScheduleInput(origin, [run] { Sample(run); });
+  platform::ScheduleCheck(origin, [run] { Sample(run); });
   platform::ScheduleInput(origin + kShowPositionAt, [] { ShowTab(Tab::kPosition); });
   platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(Tab::kGpsStatus); });
   platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {

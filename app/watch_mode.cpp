@@ -30,7 +30,7 @@ void LookForSignal(const std::shared_ptr<WatchRun>& run) {
     EndDrivenSession();
     return;
   }
-  platform::ScheduleInput(platform::Clock::Now() + kSignalLookMs, [run] { LookForSignal(run); });
+  platform::ScheduleCheck(platform::Clock::Now() + kSignalLookMs, [run] { LookForSignal(run); });
 }
 
 }  // namespace

@@ -93,14 +93,18 @@ void ReceptionThroughput(benchmark::State& state) {
 BENCHMARK(ReceptionThroughput)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How long a click waits for its handler: input is only dispatched by the
-// pump between two reads. Virtual milliseconds at 4800 baud.
+// pump between two reads. Virtual milliseconds; the receiver at 4800 baud
+// (busy most of each second), or at 38400 baud (a burst each second, then
+// silence, as Bluetooth and USB receivers deliver).
 void ClickToHandler(benchmark::State& state) {
+  const auto baud = std::uint32_t(state.range(0));
   std::vector<double> delays;
   for (auto _ : state) {
     auto pages = bench::MakeSession();
     bench::ShowLivePages(*pages);
-    auto rx = std::make_shared<sim::SimReceiver>();
+    auto rx = std::make_shared<sim::SimReceiver>(sim::ReceiverOptions{.baudRate = baud});
     platform::MapPort(1, [rx] { return rx->OpenDevice(); });
+    bench::PickBaud(*pages, baud);
     std::mt19937 random(7);
     const platform::Millis start = platform::Clock::Now() + 10000;
     platform::Millis at = start;
@@ -115,7 +119,7 @@ void ClickToHandler(benchmark::State& state) {
   state.counters["p50_ms"] = delays[delays.size() / 2];
   state.counters["p99_ms"] = delays[delays.size() * 99 / 100];
 }
-BENCHMARK(ClickToHandler)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ClickToHandler)->Arg(4800)->Arg(38400)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reading the settings file at start-up, N values in one key: the fitted
 // complexity shows it stays linear in the file's size.

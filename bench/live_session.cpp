@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/gps_view_app.h"
@@ -49,22 +50,29 @@ int main(int argc, char** argv) {
   });
 
   double firstFrameMs = -1, cpuAtStart = 0, cpuAtEnd = 0;
-  // The first input runs from the first pump after the sheet is shown.
-  platform::ScheduleInput(0, [&] {
+  // The user acts once the sheet is up, the times counted from then (a slow
+  // start, as under valgrind, shifts them all).
+  std::function<void()> act = [&] {
+    if (!CPropertySheet::Current() || !app::CurrentPage<app::Tab::kGpsStatus>()) {
+      platform::ScheduleInput(platform::Clock::Now() + 1, act);
+      return;
+    }
     firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - launched).count();
-  });
-  platform::ScheduleInput(100, [] {
-    CCnPage& status = *app::CurrentPage<app::Tab::kGpsStatus>();
-    platform::PickAsUser(status, CCnPage::IDC_BAUD_LIST, 4);
-    platform::ClickAsUser(status, CCnPage::IDC_OPEN);
-  });
-  platform::ScheduleInput(4000, [] { app::ShowTab(app::Tab::kPosition); });
-  platform::ScheduleInput(6000, [] { app::ShowTab(app::Tab::kMessage); });
-  platform::ScheduleInput(8000, [&] { cpuAtStart = CpuSeconds(); });
-  platform::ScheduleInput(8000 + window, [&] {
-    cpuAtEnd = CpuSeconds();
-    CPropertySheet::Current()->EndSheet();
-  });
+    const platform::Millis shown = platform::Clock::Now();
+    platform::ScheduleInput(shown + 100, [] {
+      CCnPage& status = *app::CurrentPage<app::Tab::kGpsStatus>();
+      platform::PickAsUser(status, CCnPage::IDC_BAUD_LIST, 4);
+      platform::ClickAsUser(status, CCnPage::IDC_OPEN);
+    });
+    platform::ScheduleInput(shown + 4000, [] { app::ShowTab(app::Tab::kPosition); });
+    platform::ScheduleInput(shown + 6000, [] { app::ShowTab(app::Tab::kMessage); });
+    platform::ScheduleInput(shown + 8000, [&] { cpuAtStart = CpuSeconds(); });
+    platform::ScheduleInput(shown + 8000 + window, [&] {
+      cpuAtEnd = CpuSeconds();
+      CPropertySheet::Current()->EndSheet();
+    });
+  };
+  platform::ScheduleInput(0, act);
   platform::StartHeadless(argc, argv, platform::HeadlessClock::kReal);
   resources::RegisterWithPlatform();
   theApp.InitInstance();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints gpsview's figures beside the reference (gpsd's gpsdecode, gpsd and cgps)
+# Prints gpsview's figures beside the reference (gpsd's gpsdecode, gpsd with cgps or xgps)
 # measured in the same run on the same bytes. BUILD (default build) holds the
 # binaries; BENCH_LIVE_SECONDS (default 60) is each live window; REPEATS (3).
 set -euo pipefail
@@ -24,25 +24,34 @@ start_sim() {
 }
 
 echo "measuring throughput (${repeats} runs each) ..." >&2
-GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_repetitions="$repeats" \
+# Everything but the throughput in one run; the throughput, ours and gpsdecode's,
+# in turns of one process each: a process's speed on this kind of machine
+# depends on where it lands, so both sides get the same draw.
+GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter=-ReceptionThroughput \
   --benchmark_format=json >"$work/bench.json" 2>/dev/null
-mbs=$(python3 -c "import json,sys; d=json.load(open('$work/bench.json'))['benchmarks']
-print([b for b in d if b['name'].startswith('ReceptionThroughput') and b.get('aggregate_name')=='median'][0]['bytes_per_second']/1e6)")
-p50=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
-c=[b for b in d if b['name'].startswith('ClickToHandler') and b.get('aggregate_name','')!='']+[b for b in d if b['name'].startswith('ClickToHandler')]
-print(c[0]['p50_ms'], c[0]['p99_ms'])")
+for i in $(seq "$repeats"); do
+  GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter=ReceptionThroughput \
+    --benchmark_format=json 2>/dev/null | python3 -c "import json,sys; d=json.load(sys.stdin)['benchmarks']
+print([b for b in d if b.get('aggregate_name')=='median'][0]['bytes_per_second']/1e6)" >>"$work/ours_mbs"
+  size=$(stat -c %s "$work/stream.nmea")  # written by our run
+  s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
+  echo "$size / ($e - $s) / 1000000" | bc -l >>"$work/ref_mbs"
+done
+mbs=$(median <"$work/ours_mbs")
+ref_mbs=$(median <"$work/ref_mbs")
+click() {
+  python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
+c=[b for b in d if b['name'].startswith('ClickToHandler/$1')]
+print('%.0f/%.0f' % (c[0]['p50_ms'], c[0]['p99_ms']), c[0]['p99_ms'])"
+}
+read -r click4800 click4800_p99 <<<"$(click 4800)"
+read -r click38400 click38400_p99 <<<"$(click 38400)"
 # Settings file load, microseconds per kB at the smallest and the largest file:
 # alike when loading is linear in the size (a quadratic load differs 128-fold).
 load=$(python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
 m=[b for b in d if b.get('run_name','').startswith('SettingsFileLoad/') and b.get('aggregate_name')=='median']
 m.sort(key=lambda b: int(b['run_name'].split('/')[1]))
 print('%.0f/%.0f' % (1e9 / m[0]['bytes_per_second'], 1e9 / m[-1]['bytes_per_second']))")
-size=$(stat -c %s "$work/stream.nmea")
-ref_mbs=$(for _ in $(seq "$repeats"); do
-  s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
-  echo "$size / ($e - $s) / 1000000" | bc -l
-done | median)
-
 echo "measuring the transcript's memory on a 100 MB recording ..." >&2
 # The lines of a real recording repeated to 100 MB (epochs follow each other
 # as the RMC/GGA time changes); peak RSS of the whole headless run.
@@ -62,6 +71,10 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
 PY
 )
 rm -f "$work/big.log"
+
+echo "measuring memory over a 24-hour virtual session ..." >&2
+"$build/bench/gpsview_soak" 24 >"$work/soak" 2>/dev/null
+soak_kb="$(awk '/peak_rss_kb_1h/ { print $2 }' "$work/soak")/$(awk '/peak_rss_kb_end/ { print $2 }' "$work/soak")"
 
 echo "measuring live cost and start-up (${live} s windows) ..." >&2
 pty=$(start_sim 1)
@@ -89,6 +102,13 @@ t1=$(( $(cpu_ticks $gpsd_pid) + $(cpu_ticks "$cgps_pid") ))
 ref_cpu=$(echo "($t1 - $t0) / $hz * 3600 / $live" | bc -l)
 ref_rss=$(( $(hwm_kb $gpsd_pid) + $(hwm_kb "$cgps_pid") ))
 
+desktop=unmeasured
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xgps >/dev/null; then
+  echo "measuring live cost on an X display beside gpsd + xgps (${live} s windows) ..." >&2
+  bench/desktop_cost.sh "$build" "$live" >"$work/desktop" && desktop=measured
+fi
+value() { [ -f "$work/desktop" ] && awk -v k="$1" '$1 == k { print $2 }' "$work/desktop" || true; }
+
 printf '\n%-44s %14s %14s  %s\n' "figure" "gpsview" "reference" "target"
 printf '%-44s %14.2f %14.2f  %s\n' "throughput, MB/s (gpsdecode)" "$mbs" "$ref_mbs" ">= reference"
 printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$ours_cpu" "$ref_cpu" \
@@ -97,14 +117,30 @@ printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$
 printf '%-44s %14.0f %14d  %s\n' "start to first frame, ms (gpsd+cgps)" "$ours_start" "$ref_start" "-"
 printf '%-44s %14d %14d  %s\n' "peak memory, kB (gpsd+cgps)" "$ours_rss" "$ref_rss" "-"
 printf '%-44s %14d %14s  %s\n' "peak memory of --transcript, 100 MB file, kB" "$transcript_kb" "-" "< 150000"
-read -r c50 c99 <<<"$p50"
-printf '%-44s %14s %14s  %s\n' "click to handler at 4800 baud, ms p50/p99" "$(printf '%.0f/%.0f' "$c50" "$c99")" "-" "-"
+printf '%-44s %14s %14s  %s\n' "click to handler at 4800 baud, ms p50/p99" "$click4800" "-" "p99 <= 120"
+printf '%-44s %14s %14s  %s\n' "click to handler at 38400, bursty, p50/p99" "$click38400" "-" "p99 <= 120"
+printf '%-44s %14s %14d  %s\n' "peak memory 1 h/24 h virtual, kB (gpsd+cgps)" "$soak_kb" "$ref_rss" "flat"
+if [ "$desktop" = measured ]; then
+  printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour on X, 4800 baud, GPS Status" "$(value gpsview_cpu_s_per_hour)" \
+    "$(value reference_cpu_s_per_hour)" "<= 1/3 of reference (gpsd+xgps)"
+  printf '%-44s %14d %14d  %s\n' "peak memory on X, kB (xgps; gpsd $(value gpsd_peak_kb))" "$(value gpsview_peak_kb)" \
+    "$(value xgps_peak_kb)" "<= reference"
+else
+  printf '%-44s %14s %14s  %s\n' "CPU s per hour on X, 4800 baud, GPS Status" "-" "-" "not measured: Xvfb, xdotool or xgps missing"
+fi
 printf '%-44s %14s %14s  %s\n' "settings file load, us per kB (6 kB/0.8 MB)" "$load" "-" "alike (linear)"
 echo
-python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" <<'PY'
+python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" "$click4800_p99" "$click38400_p99" \
+  "$(value gpsview_cpu_s_per_hour)" "$(value reference_cpu_s_per_hour)" \
+  "$(value gpsview_peak_kb)" "$(value xgps_peak_kb)" <<'PY'
 import sys
-mbs, ref, cpu, refcpu = map(float, sys.argv[1:])
+mbs, ref, cpu, refcpu, c4800, c38400 = map(float, sys.argv[1:7])
 print("throughput:", "met" if mbs >= ref else f"short: {ref / mbs:.1f}x slower than gpsdecode")
-ok = cpu < refcpu / 3 and cpu < 10.8
+ok = cpu <= refcpu / 3 and cpu < 10.8
 print("live cost:", "met" if ok else f"short: {cpu:.1f} s/h against {min(refcpu / 3, 10.8):.1f} s/h allowed")
+print("click to handler:", "met" if max(c4800, c38400) <= 120 else f"short: p99 {max(c4800, c38400):.0f} ms")
+if sys.argv[7]:
+    xcpu, xref, xkb, xgps_kb = map(float, sys.argv[7:11])
+    ok = xcpu <= xref / 3 and xkb <= xgps_kb
+    print("live cost on X:", "met" if ok else f"short: {xcpu:.1f} s/h against {xref / 3:.1f}, {xkb:.0f} kB against {xgps_kb:.0f}")
 PY

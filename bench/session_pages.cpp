@@ -1,5 +1,7 @@
 #include "bench/session_pages.h"
 
+#include <iterator>
+
 #include "link/gps_port.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
@@ -7,6 +9,7 @@
 #include "platform/windows/app_entry.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/messages.h"
+#include "platform/windows/simulated_user.h"
 #include "resources/dialogs.h"
 
 namespace bench {
@@ -44,6 +47,13 @@ void ShowLivePages(SessionPages& pages) {
   pages.sheet.SetActivePage(1);
   Pump();
   pages.sheet.SetActivePage(3);
+  Pump();
+}
+
+void PickBaud(SessionPages& pages, std::uint32_t baud) {
+  for (int index = 0; index < int(std::size(kBaudRates)); ++index) {
+    if (kBaudRates[index] == baud) platform::PickAsUser(pages.status, CCnPage::IDC_BAUD_LIST, index);
+  }
   Pump();
 }
 

@@ -2,6 +2,7 @@
 // button runs the reception loop), Position (publishing every second),
 // Position View and Message.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,8 @@ struct SessionPages {
 std::unique_ptr<SessionPages> MakeSession();
 // Shows Position once, then leaves Message showing (both refresh every second).
 void ShowLivePages(SessionPages& pages);
+// Chooses the Baud list's item for `baud` (4800 ... 57600), as the user does before Open.
+void PickBaud(SessionPages& pages, std::uint32_t baud);
 // Opens COM1 and runs the session until `done` holds at some pump, then closes.
 void RunSessionUntil(SessionPages& pages, std::function<bool()> done);
 

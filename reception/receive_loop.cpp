@@ -10,6 +10,7 @@
 #include "link/receiver_interface.h"
 #include "pages/status/cn_page.h"
 #include "platform/system/clock.h"
+#include "platform/windows/messages.h"
 #include "reception/receiver_state.h"
 
 namespace {
@@ -74,7 +75,15 @@ void CCnPage::ReceiveLoop() {
     }
 
     DWORD count = 0;
-    if (!ReadFile(g_gpsPort.GetHandle(), buffer, kReadSize, &count, nullptr)) {
+    BOOL read;
+    {
+      // Once the stream runs, how its bytes fall into reads makes no difference
+      // to the lines, so a read may end when the user acts: the pump below
+      // then handles the click at once. Before that each read counts.
+      const platform::InputEndsReads quickInput(m_nmeaSeen == 1);
+      read = ReadFile(g_gpsPort.GetHandle(), buffer, kReadSize, &count, nullptr);
+    }
+    if (!read) {
       // Deliberate: the box texts are the ones users know, spelling and
       // double blanks included.
       MessageBox(L"ReadFile cann't work", L"test", MB_OK);

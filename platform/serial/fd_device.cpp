@@ -9,11 +9,17 @@
 #include <limits>
 
 #include "platform/system/clock.h"
+#include "platform/windows/messages.h"
 
 namespace platform {
 namespace {
 
 constexpr DWORD kReturnAtOnce = std::numeric_limits<DWORD>::max();
+// Once the stream runs (input ends reads), how its bytes fall into reads
+// makes no difference to the lines: a read then lets a burst gather this
+// long between looks rather than the port's short gap. A 1 Hz receiver's
+// epoch then costs a few wake-ups, not one for every few bytes.
+constexpr Millis kRunningStreamGapMs = 100;
 
 int PollFor(int fd, short events, Millis timeoutMs, short* revents) {
   pollfd p{fd, events, 0};
@@ -62,7 +68,9 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
   if (m_failed) return -1;
   if (n <= 0) return 0;
 
-  const Millis interval = timeouts.ReadIntervalTimeout;
+  const Millis interval = timeouts.ReadIntervalTimeout > 0 && InputEndsReads::On()
+                              ? std::max<Millis>(timeouts.ReadIntervalTimeout, kRunningStreamGapMs)
+                              : Millis(timeouts.ReadIntervalTimeout);
   const Millis total =
       Millis(timeouts.ReadTotalTimeoutConstant) + Millis(timeouts.ReadTotalTimeoutMultiplier) * n;
   const bool hasTotal = timeouts.ReadTotalTimeoutConstant != 0 || timeouts.ReadTotalTimeoutMultiplier != 0;
@@ -80,26 +88,36 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
 
     if (Clock::IsVirtual()) {
       // Never wait for real in virtual time: what is buffered is the answer,
-      // and an empty line costs the whole time-out.
+      // and an empty line costs the whole time-out (or the time until the
+      // user acts, when input ends reads).
       if (got == 0) {
         if (HungUp()) return Fail();
-        Clock::Advance(total);
+        const Millis input = InputEndsReadAt();
+        Clock::Advance(input >= 0 && input < start + total ? input - start : total);
       }
       return got;
     }
 
     const Millis now = Clock::Now();
-    Millis wait = -1;
-    if (hasTotal) wait = start + total - now;
-    if (interval > 0 && got > 0) {
-      const Millis gapLeft = lastByte + interval - now;
-      wait = wait < 0 ? gapLeft : std::min(wait, gapLeft);
-    }
-    if ((hasTotal || (interval > 0 && got > 0)) && wait <= 0) return got;
+    const Millis deadline = hasTotal ? start + total : std::numeric_limits<Millis>::max();
+    const Millis gapEnd = interval > 0 && got > 0 ? lastByte + interval : std::numeric_limits<Millis>::max();
+    if (deadline <= now) return got;
 
-    short revents = 0;
-    if (PollFor(m_fd, POLLIN, wait, &revents) < 0) return Fail();
-    if ((revents & (POLLERR | POLLNVAL)) || ((revents & POLLHUP) && !(revents & POLLIN))) return Fail();
+    WaitEnd end;
+    if (r > 0 && gapEnd < deadline) {
+      // Bytes are coming in: rather than wake for each few of them, come back
+      // when a gap would end the read. What came meanwhile shows there was
+      // none; nothing new means there was.
+      end = WaitAlive(std::min(deadline, gapEnd));
+    } else {
+      // Nothing came since the last look: wait for the line, until the gap
+      // or the whole time-out ends the read. A line that hung up is ready
+      // too: the next take finds out.
+      const Millis until = std::min(deadline, gapEnd);
+      if (until <= now) return got;
+      end = WaitAlive(until, m_fd, POLLIN);
+    }
+    if (end == WaitEnd::kInput) return got;
   }
 }
 
@@ -127,14 +145,10 @@ bool FdDevice::Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) {
         Clock::WaitUntil(deadline);
         return false;
       }
-      const Millis wait = hasTotal ? deadline - Clock::Now() : -1;
-      if (hasTotal && wait <= 0) return false;
-      short revents = 0;
-      if (PollFor(m_fd, POLLOUT, wait, &revents) <= 0) return false;
-      if (revents & (POLLERR | POLLHUP | POLLNVAL)) {
-        Fail();
+      if (hasTotal && deadline <= Clock::Now()) return false;
+      // A line that failed is ready too: the next write finds out.
+      if (WaitAlive(hasTotal ? deadline : std::numeric_limits<Millis>::max(), m_fd, POLLOUT) != WaitEnd::kReady)
         return false;
-      }
       continue;
     }
     Fail();

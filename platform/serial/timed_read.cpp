@@ -3,6 +3,7 @@
 
 #include "platform/serial/serial_device.h"
 #include "platform/system/clock.h"
+#include "platform/windows/messages.h"
 
 namespace platform {
 
@@ -27,10 +28,11 @@ int TimedRead(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts,
     const Millis next = nextByteTime();
     if (next < 0 || (giveUp >= 0 && next > giveUp)) {
       // Nothing more in time; a source that will never send cannot be waited for.
-      if (giveUp >= 0) Clock::WaitUntil(giveUp);
+      if (giveUp >= 0) WaitAlive(giveUp);
       break;
     }
-    if (next > now) Clock::WaitUntil(next);
+    // The user acting first ends the read with what it has.
+    if (next > now && WaitAlive(next) == WaitEnd::kInput) break;
     buffer[got++] = takeByte();
   }
   return got;

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/windows/messages.h"
+
 namespace platform {
 namespace {
 
@@ -23,6 +25,7 @@ struct ScheduledInput {
   Millis when;
   std::uint64_t order;
   std::function<void()> action;
+  bool byUser;  // false: a check
 };
 
 std::vector<ScheduledInput>& Inputs() {
@@ -65,7 +68,11 @@ void Clock::Advance(Millis delta) {
 }
 
 void ScheduleInput(Millis when, std::function<void()> action) {
-  Inputs().push_back({when, g_inputOrder++, std::move(action)});
+  Inputs().push_back({when, g_inputOrder++, std::move(action), true});
+}
+
+void ScheduleCheck(Millis when, std::function<void()> action) {
+  Inputs().push_back({when, g_inputOrder++, std::move(action), false});
 }
 
 void RunDueInput() {
@@ -93,10 +100,24 @@ Millis NextScheduledInput() {
   return next;
 }
 
+Millis NextUserInput() {
+  Millis next = -1;
+  for (const auto& input : Inputs())
+    if (input.byUser && (next < 0 || input.when < next)) next = input.when;
+  return next;
+}
+
 void ClearScheduledInput() { Inputs().clear(); }
 
 }  // namespace platform
 
-void Sleep(DWORD milliseconds) { platform::Clock::WaitUntil(platform::Clock::Now() + milliseconds); }
+void Sleep(DWORD milliseconds) {
+  const platform::Millis until = platform::Clock::Now() + milliseconds;
+  if (platform::Clock::IsVirtual()) {
+    platform::Clock::WaitUntil(until);
+  } else {
+    platform::WaitAlive(until);
+  }
+}
 
 DWORD GetTickCount() { return DWORD(platform::Clock::Now()); }

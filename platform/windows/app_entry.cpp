@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QThreadPool>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,12 @@ namespace {
 // would turn "%f" into "1,5" in a German session; the program's number
 // formats and scans follow the C library's rules whatever the locale.
 void UseCNumbers() { std::setlocale(LC_NUMERIC, "C"); }
+
+// Qt's raster painter hands a tall fill (a scroll bar's length) to helper
+// threads of the global pool. On a window this small the hand-over costs
+// more than it saves, and waking four threads for each paint of the message
+// log was a fifth of the live session's cost: one helper is enough.
+void OneHelperThread() { QThreadPool::globalInstance()->setMaxThreadCount(1); }
 
 // Qt looks into the user's runtime folder as it starts and, when the session
 // names none (ssh, su, a container, a service), says so on stderr at every
@@ -54,6 +61,7 @@ int RunApplication(int argc, char** argv) {
     qtApp.emplace(argc, argv);
   }
   UseCNumbers();
+  OneHelperThread();
   CWinApp* app = CWinApp::Current();
   return app ? app->InitInstance() : 1;
 }
@@ -66,6 +74,7 @@ void StartHeadless(int& argc, char** argv, HeadlessClock clock) {
     new QApplication(argc, argv);
   }
   UseCNumbers();
+  OneHelperThread();
   Clock::UseVirtual(clock == HeadlessClock::kVirtual);
 }
 

@@ -14,11 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/windows/kept_scroll_bar.h"
 #include "platform/windows/window_impl.h"
 
 namespace platform {
@@ -141,7 +144,11 @@ void Notify(HWND control, UINT code) {
 class SurfaceWidget : public QWidget {
  public:
   SurfaceWidget(QWidget* parent, const QImage* surface, int border)
-      : QWidget(parent), m_surface(surface), m_border(border) {}
+      : QWidget(parent), m_surface(surface), m_border(border) {
+    // It paints every pixel of itself, so Qt need not paint what lies below
+    // (a group box) each time a bar is drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -214,11 +221,19 @@ QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
   QWidget* widget;
   if (t.style & CS_MULTILINE) {
     auto* edit = new QPlainTextEdit(MultiLineText(hwnd->text), parent);
+    edit->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
+    edit->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
     edit->setReadOnly(t.style & CS_READONLY);
     edit->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit->setLineWrapMode(t.style & CS_HSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     if (t.style & CS_NOBORDER) edit->setFrameShape(QFrame::NoFrame);
+    // Keep the shaped glyphs of each line: a line is then shaped once, not
+    // again each time the log is painted (the same pixels, a third of the cost).
+    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [edit](int from, int, int) {
+      for (QTextBlock block = edit->document()->findBlock(from); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+    });
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [hwnd, edit] {
       if (hwnd->programChange) return;
       hwnd->text = FromMultiLine(edit->toPlainText());
@@ -366,13 +381,34 @@ void ApplyControlText(HWND hwnd, const CString& text) {
     return;
   }
   switch (hwnd->kind) {
-    case ControlKind::Label: static_cast<QLabel*>(widget)->setText(LabelText(text)); break;
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::PushButton:
+    case ControlKind::RadioButton:
+    case ControlKind::Edit: ControlTextChanged(hwnd); break;
+    default: break;  // a list, icon or surface shows no text of its own
+  }
+}
+
+void ShowControlText(HWND hwnd) {
+  QWidget* widget = hwnd->widget;
+  if (!widget) return;
+  const CString& text = hwnd->text;
+  switch (hwnd->kind) {
+    case ControlKind::Label: {
+      auto* label = static_cast<QLabel*>(widget);
+      const QString shown = LabelText(text);
+      if (label->text() != shown) label->setText(shown);
+      break;
+    }
     case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(ToQt(text)); break;
     case ControlKind::PushButton:
     case ControlKind::RadioButton: static_cast<QAbstractButton*>(widget)->setText(ToQt(text)); break;
     case ControlKind::Edit:
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(ToQt(text));
+        // An edit the user can change keeps the full reset (caret at the end, no undo).
+        const QString shown = ToQt(text);
+        if (!edit->isReadOnly() || edit->text() != shown) edit->setText(shown);
       } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
         hwnd->programChange = true;
         SetMultiLineText(multi, MultiLineText(text));

@@ -64,7 +64,11 @@ void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::
 int ShowMessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {
   const MessageBoxCall call{CString(text), CString(caption ? caption : kDefaultMessageBoxCaption), type,
                             Clock::Now()};
-  if (Responder()) return Responder()(call);
+  if (Responder()) {
+    // The responder answers as the user would, looking at what the pages show.
+    const OutsideHandlers outside;
+    return Responder()(call);
+  }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return DefaultAnswer(type);
   return ShowWindowBox(call.text, call.caption, type);
 }

@@ -1,11 +1,21 @@
 #include "platform/windows/messages.h"
 
+#include <poll.h>
+
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <deque>
+#include <limits>
+#include <optional>
+#include <thread>
 
 #include "platform/system/clock.h"
 #include "platform/windows/window_impl.h"
@@ -25,6 +35,9 @@ struct QueueState {
   std::deque<MSG> queue;
   std::vector<Timer> timers;  // in the order they were first set
   std::chrono::steady_clock::time_point lastQtPoll{};
+  std::chrono::steady_clock::time_point lastPump{};
+  bool busyCursor = false;
+  bool inputEndsReads = false;
 };
 
 // Never destroyed (see window_impl.cpp).
@@ -41,10 +54,53 @@ constexpr UINT kMinimumElapseMs = 10;
 constexpr auto kQtPollInterval = std::chrono::milliseconds(10);
 // Longest real-time wait before the loop looks again.
 constexpr Millis kLongestWaitMs = 1000;
+// Waits up to this long on the real clock need not keep Qt going.
+constexpr Millis kShortWaitMs = 25;
+// A wait outside the pump this long shows the busy pointer: shorter ones
+// (a 100 ms pause) would only make it flicker.
+constexpr auto kBusyAfter = std::chrono::milliseconds(200);
 
 bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
   if (filter && msg.hwnd != filter) return false;
   return (filterMin == 0 && filterMax == 0) || (msg.message >= filterMin && msg.message <= filterMax);
+}
+
+// The program is back at a pump: not busy, whatever the last wait showed.
+void ProgramPumps() {
+  auto& state = State();
+  state.lastPump = std::chrono::steady_clock::now();
+  if (state.busyCursor) {
+    state.busyCursor = false;
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void ShowBusyAfterAWhile() {
+  auto& state = State();
+  if (!state.busyCursor && std::chrono::steady_clock::now() - state.lastPump >= kBusyAfter) {
+    state.busyCursor = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+}
+
+bool IsGuiThread() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  return app && QThread::currentThread() == app->thread();
+}
+
+// Without a window to keep alive (gpssim, a helper thread): poll or sleep.
+WaitEnd WaitPlain(Millis until, int fd, short events) {
+  const Millis wait = std::max<Millis>(until - Clock::Now(), 0);
+  if (fd < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    return WaitEnd::kTime;
+  }
+  pollfd p{fd, events, 0};
+  int r;
+  do {
+    r = ::poll(&p, 1, int(std::min<Millis>(wait, std::numeric_limits<int>::max())));
+  } while (r < 0 && errno == EINTR);
+  return r == 0 ? WaitEnd::kTime : WaitEnd::kReady;
 }
 
 void LetQtDeliverInput() {
@@ -97,6 +153,7 @@ void WaitForQtOrTimer() {
     Clock::WaitUntil(Clock::Now() + wait);
     return;
   }
+  PresentShownToQt();
   QTimer wake;
   wake.setSingleShot(true);
   wake.start(int(wait));
@@ -133,8 +190,72 @@ bool KillWindowTimer(HWND hwnd, UINT_PTR id) {
 
 void DeliverHeldInput() {
   if (!QCoreApplication::instance()) return;
+  PresentShownToQt();
   State().lastQtPoll = std::chrono::steady_clock::now();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+InputEndsReads::InputEndsReads(bool on) : m_outer(State().inputEndsReads) { State().inputEndsReads = on; }
+InputEndsReads::~InputEndsReads() { State().inputEndsReads = m_outer; }
+bool InputEndsReads::On() { return State().inputEndsReads; }
+
+Millis InputEndsReadAt() {
+  if (!State().inputEndsReads) return -1;
+  if (!State().queue.empty()) return Clock::Now();
+  return NextUserInput();
+}
+
+WaitEnd WaitAlive(Millis until, int fd, short events) {
+  if (Clock::IsVirtual()) {
+    const Millis input = InputEndsReadAt();
+    if (input >= 0 && input < until) {
+      Clock::WaitUntil(input);
+      return WaitEnd::kInput;
+    }
+    Clock::WaitUntil(until);
+    return WaitEnd::kTime;
+  }
+  // A short wait (the rest of a read's bytes, a gap in the stream) is over
+  // before anyone could see the window stall: Qt's loop would cost more.
+  const Millis input = InputEndsReadAt();
+  if (input >= 0 && input <= Clock::Now()) return WaitEnd::kInput;
+  const Millis end = input >= 0 ? std::min(until, input) : until;
+  if (!IsGuiThread() || end - Clock::Now() <= kShortWaitMs) {
+    const WaitEnd plain = WaitPlain(end, fd, events);
+    return plain == WaitEnd::kTime && end < until ? WaitEnd::kInput : plain;
+  }
+
+  PresentShownToQt();
+  const bool inputEnds = State().inputEndsReads;
+  bool ready = false;
+  std::optional<QSocketNotifier> notifier;
+  if (fd >= 0) {
+    notifier.emplace(qintptr(fd), events & POLLOUT ? QSocketNotifier::Write : QSocketNotifier::Read);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, [&] {
+      ready = true;
+      notifier->setEnabled(false);
+    });
+  }
+  QTimer wake;  // its time-out only ends processEvents
+  wake.setSingleShot(true);
+  for (;;) {
+    if (ready) return WaitEnd::kReady;
+    const Millis now = Clock::Now();
+    const Millis input = InputEndsReadAt();
+    if (input >= 0 && input <= now) return WaitEnd::kInput;
+    if (now >= until) return WaitEnd::kTime;
+    Millis next = until;
+    if (input >= 0) next = std::min(next, input);
+    if (!inputEnds) {
+      ShowBusyAfterAWhile();
+      // Wake when the pointer is due to turn busy.
+      if (!State().busyCursor) next = std::min<Millis>(next, now + kBusyAfter.count());
+    }
+    wake.start(int(std::clamp<Millis>(next - now, 0, kLongestWaitMs)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                    (inputEnds ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
+    if (inputEnds) State().lastQtPoll = std::chrono::steady_clock::now();
+  }
 }
 
 void ForgetQueuedInput(HWND control) {
@@ -188,9 +309,14 @@ BOOL PeekMessageW(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, UINT re
   auto& queue = State().queue;
   auto matches = [&](const MSG& m) { return Matches(m, filter, filterMin, filterMax); };
   auto found = std::find_if(queue.begin(), queue.end(), matches);
+  ProgramPumps();
   if (found == queue.end()) {
     LetQtDeliverInput();
-    RunDueInput();
+    const Millis due = NextScheduledInput();
+    if (due >= 0 && due <= Clock::Now()) {
+      const OutsideHandlers outside;
+      RunDueInput();
+    }
     PostDueTimers();
     found = std::find_if(queue.begin(), queue.end(), matches);
   }
@@ -217,7 +343,11 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg || !platform::IsLiveWindow(msg->hwnd)) return 0;
   HWND hwnd = msg->hwnd;
-  const LRESULT result = hwnd->owner ? hwnd->owner->WindowProc(msg->message, msg->wParam, msg->lParam) : 0;
+  LRESULT result = 0;
+  if (hwnd->owner) {
+    const platform::HandlerScope handler;
+    result = hwnd->owner->WindowProc(msg->message, msg->wParam, msg->lParam);
+  }
   // A paint handler that forgot to validate must not be called forever.
   if (msg->message == WM_PAINT && platform::IsLiveWindow(hwnd)) hwnd->invalid = false;
   return result;

@@ -21,6 +21,7 @@ std::unordered_set<HWND>& LiveSet() {
 void Unlink(HWND hwnd, std::vector<HWND>& released) {
   for (HWND child : hwnd->children) Unlink(child, released);
   ForgetWindowMessages(hwnd);
+  ForgetPresentation(hwnd);
   auto& windows = Windows();
   windows.erase(std::remove(windows.begin(), windows.end(), hwnd), windows.end());
   LiveSet().erase(hwnd);

@@ -39,6 +39,9 @@ struct WindowImpl {
   std::unique_ptr<QImage> surface;  // owner-drawn kinds: the client area's pixels
   // True while the program itself changes a multi-line edit's text.
   bool programChange = false;
+  // Changed by a handler, not yet shown by Qt (see HandlerScope).
+  bool textPending = false, surfacePending = false;
+  std::unique_ptr<QImage> presented;  // the surface as Qt was last asked to show it
 };
 
 namespace platform {
@@ -57,11 +60,48 @@ HWND FindChild(HWND parent, int id);
 // Marks the window and its owner-drawn children for painting.
 void InvalidateWithSurfaces(HWND hwnd);
 
+// Inside a handler, a control's new text and a drawn surface reach Qt later:
+// at the next delivery to Qt, when the outermost handler returns, or before
+// code outside handlers runs (scheduled input, a message box's responder).
+// Only the latest state goes, and only where it differs from what Qt shows:
+// the pages rewrite their fields every second and redraw every bar at every
+// GSV sentence, mostly with what is shown already.
+class HandlerScope {
+ public:
+  HandlerScope();
+  ~HandlerScope();
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+};
+// Code outside any handler while it lives: what handlers left pending reaches
+// Qt first, and what this code changes reaches Qt at once.
+class OutsideHandlers {
+ public:
+  OutsideHandlers();
+  ~OutsideHandlers();
+  OutsideHandlers(const OutsideHandlers&) = delete;
+  OutsideHandlers& operator=(const OutsideHandlers&) = delete;
+
+ private:
+  int m_depth;
+};
+// Hands Qt every pending text and surface; or only those of windows shown,
+// at a delivery to Qt (it paints nothing else).
+void PresentToQt();
+void PresentShownToQt();
+// The program changed the control's text (already in hwnd->text) or drew on its surface.
+void ControlTextChanged(HWND hwnd);
+void SurfaceChanged(HWND hwnd);
+void ForgetPresentation(HWND hwnd);
+
 // Controls of a template, with Qt input wired to WM_COMMAND messages posted
 // to the dialog.
 HWND CreateControl(HWND dialog, const ControlTemplate& control);
-// Applies a text to a control's widget, as the program sets it (no notification).
+// Sets a control's text as the program does (no notification); Qt shows it
+// as ControlTextChanged says.
 void ApplyControlText(HWND hwnd, const CString& text);
+// Gives the control's widget hwnd->text, unless it shows that already.
+void ShowControlText(HWND hwnd);
 // Enables or disables a window; input made while it is disabled never reaches it.
 void SetWindowEnabled(HWND hwnd, bool enable);
 

@@ -77,7 +77,7 @@ void CWnd::GetWindowText(CString& text) const { text = GetWindowText(); }
 
 CString CWnd::GetWindowText() const {
   if (!m_hWnd) return CString();
-  if (m_hWnd->role == WindowRole::Control) {
+  if (m_hWnd->role == WindowRole::Control && !m_hWnd->textPending) {
     if (auto* edit = qobject_cast<QLineEdit*>(m_hWnd->widget.data())) return CString(edit->text().toStdWString());
     if (QComboBox* combo = ComboOf(m_hWnd)) return CString(combo->currentText().toStdWString());
   }
@@ -123,7 +123,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETREADONLY: return EditSetReadOnly(m_hWnd, BOOL(wParam));
     case CB_GETCURSEL: return ComboGetCurSel(m_hWnd);
     case CB_SETCURSEL: return ComboSetCurSel(m_hWnd, int(wParam));
-    default: return m_hWnd->owner ? m_hWnd->owner->WindowProc(message, wParam, lParam) : 0;
+    default: {
+      if (!m_hWnd->owner) return 0;
+      const platform::HandlerScope handler;
+      return m_hWnd->owner->WindowProc(message, wParam, lParam);
+    }
   }
 }
 
@@ -174,7 +178,7 @@ void CWnd::ValidateRect(const RECT*) {
 }
 
 void CWnd::PresentSurface() {
-  if (m_hWnd && m_hWnd->widget) m_hWnd->widget->update();
+  if (m_hWnd && m_hWnd->widget) platform::SurfaceChanged(m_hWnd);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) {

@@ -2,12 +2,14 @@
 // the real port, the real loop, the real pump and the real page.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "link/receiver_interface.h"
 #include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/status/cn_page_fixture.h"
 #include "tests/reception/scripted_line.h"
+#include "tests/support/recordings.h"
 
 namespace {
 
@@ -284,3 +286,38 @@ TEST_F(ReceiveLoopTest, ReadFailureEndsTheSession) {
 }
 
 }  // namespace
+
+// Once the stream runs, a click waits for no bytes: the read in progress hands
+// over what it has, and the pump runs the click at its moment. The loop sees
+// the same lines as without the clicks.
+TEST_F(ReceiveLoopTest, AClickInARunningSessionEndsTheReadInProgressAndTheLinesStayTheSame) {
+  struct Seen {
+    unsigned lines = 0;
+    CString lastRmc, lastGsa;
+    std::vector<platform::Millis> delays;
+  };
+  const auto session = [this](int clicks) {
+    ResetReceiverStore();
+    platform::MapPort(1, "replay:" + testsupport::RecordingPath("haicom-305N.log"));
+    Seen seen;
+    const platform::Millis open = platform::Clock::Now();
+    for (int i = 0; i < clicks; ++i) {
+      const platform::Millis at = open + 5000 + 737 * i;
+      testsupport::At(at, [&seen, at] { seen.delays.push_back(platform::Clock::Now() - at); });
+    }
+    testsupport::At(open + 60000, [this] { Click(m_page, CCnPage::IDC_CLOSE); });
+    Click(m_page, CCnPage::IDC_OPEN);
+    testsupport::Pump();
+    seen.lines = g_messageLines;
+    seen.lastRmc = g_lastRmc;
+    seen.lastGsa = g_lastGsa;
+    return seen;
+  };
+  const Seen quiet = session(0);
+  const Seen clicked = session(60);
+  ASSERT_GT(quiet.lines, 200u);
+  EXPECT_EQ(clicked.lines, quiet.lines);
+  EXPECT_EQ(clicked.lastRmc, quiet.lastRmc);
+  EXPECT_EQ(clicked.lastGsa, quiet.lastGsa);
+  EXPECT_EQ(clicked.delays, std::vector<platform::Millis>(60, 0));
+}

@@ -120,7 +120,7 @@ void RunFor(platform::Millis ms) {
   const platform::Millis end = platform::Clock::Now() + ms;
   bool reached = false;
   // Marks the end, so an idle loop jumps no further than it.
-  platform::ScheduleInput(end, [&reached] { reached = true; });
+  platform::ScheduleCheck(end, [&reached] { reached = true; });
   platform::RunMessageLoopUntil([&reached] { return reached; });
   Pump();
 }

@@ -4,10 +4,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/serial/serial_device.h"
 #include "platform/system/clock.h"
+#include "platform/windows/messages.h"
 #include "tests/support/platform_harness.h"
 
 namespace {
@@ -164,6 +167,31 @@ TEST_F(SerialPortTest, ReadsOnTheRealClockHonourTheTimeOuts) {
   start = Clock::Now();
   EXPECT_EQ(Read(50), "0123456789");
   EXPECT_LT(Clock::Now() - start, 60) << "the gap after the last byte ends the read first";
+  Clock::UseVirtual(true);
+}
+
+// Once the stream runs, a read lets a burst gather past the port's short gap:
+// the two halves of a sentence 40 ms apart come back as one read.
+TEST_F(SerialPortTest, ARunningStreamsReadGathersABurstPastTheShortGap) {
+  OpenLink();
+  Clock::UseVirtual(false);
+  const COMMTIMEOUTS timeouts{20, 0, 400, 0, 0};
+  ASSERT_TRUE(SetCommTimeouts(m_handle, &timeouts));
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "stream running" : "session starting");
+    const platform::InputEndsReads inputEndsReads(running);
+    Send("$GPGGA,");
+    std::thread rest([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      Send("120000.000");
+    });
+    const std::string first = Read(50);
+    rest.join();
+    EXPECT_EQ(first, running ? "$GPGGA,120000.000" : "$GPGGA,");
+    if (!running) {
+      EXPECT_EQ(Read(50), "120000.000");
+    }
+  }
   Clock::UseVirtual(true);
 }
 

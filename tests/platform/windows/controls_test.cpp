@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 
 #include "platform/windows/gdi.h"
+#include "platform/windows/window_impl.h"
 #include "tests/platform/windows/test_page.h"
 #include "tests/support/platform_harness.h"
 
@@ -40,6 +42,33 @@ TEST_F(ControlsTest, OnlyTheUsersChangesAreNotified) {
   EXPECT_EQ(testsupport::Text(m_page, IDC_NAME), L"by the user");
   EXPECT_EQ(testsupport::Selection(m_page, IDC_PORTS), 2);
   EXPECT_EQ(testsupport::Text(m_page, IDC_LOG), L"$GPGGA\r\n$GPRMC");
+}
+
+// Inside a handler Qt gets a control's text at its next delivery or when the
+// handler returns, the latest text only; a hidden control's when it is shown.
+// The program reads its new text at once.
+TEST_F(ControlsTest, AHandlersTextsReachQtLaterAndOnlyTheLatest) {
+  auto* name = qobject_cast<QLineEdit*>(m_page.GetDlgItem(IDC_NAME)->GetWidget());
+  auto* hidden = qobject_cast<QPushButton*>(m_page.GetDlgItem(IDC_HIDDEN)->GetWidget());
+  m_page.SetDlgItemText(IDC_NAME, L"before");
+  {
+    const platform::HandlerScope handler;
+    m_page.SetDlgItemText(IDC_NAME, L"first");
+    m_page.SetDlgItemText(IDC_NAME, L"latest");
+    m_page.SetDlgItemText(IDC_HIDDEN, L"later");
+    EXPECT_EQ(name->text(), QStringLiteral("before"));
+    EXPECT_EQ(testsupport::Text(m_page, IDC_NAME), L"latest");
+    platform::DeliverHeldInput();
+    EXPECT_EQ(name->text(), QStringLiteral("latest"));
+    EXPECT_NE(hidden->text(), QStringLiteral("later"));
+    m_page.GetDlgItem(IDC_HIDDEN)->ShowWindow(SW_SHOW);
+    platform::DeliverHeldInput();
+    EXPECT_EQ(hidden->text(), QStringLiteral("later"));
+    m_page.SetDlgItemText(IDC_NAME, L"at the end");
+  }
+  EXPECT_EQ(name->text(), QStringLiteral("at the end"));
+  Pump();
+  EXPECT_EQ(m_page.events, Events{});
 }
 
 TEST_F(ControlsTest, ADisabledOrHiddenButtonIgnoresTheUser) {

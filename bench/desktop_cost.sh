@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The live cost where users see it: gpsview (GPS Status page showing) beside
+# gpsd + xgps on one X server (Xvfb), each fed by its own simulated receiver
+# on a pty at 4800 baud, measured over SECONDS once both have a fix.
+# Usage: desktop_cost.sh BUILD SECONDS; prints "name value" lines.
+set -euo pipefail
+build=$1
+seconds=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+hwm_kb() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
+# The one shown window whose name or class matches; empty if none comes.
+window() {
+  for _ in $(seq 100); do
+    w=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1 || true)
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.1
+  done
+}
+start_sim() {
+  "$build/gpssim" --baud 4800 >"$work/sim$1" 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 50); do [ -s "$work/sim$1" ] && break; sleep 0.1; done
+  head -1 "$work/sim$1"
+}
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+# Both receivers power on together: a fix (3D) comes 11 s later.
+ours_pty=$(start_sim 1)
+ref_pty=$(start_sim 2)
+powered_on=$(date +%s)
+
+mkdir -p "$work/root"
+"$build/gpsview" --root "$work/root" --port "COM1=$ours_pty" >/dev/null 2>&1 &
+ours=$!; pids+=($ours)
+w=$(window --classname '^gpsview$')
+[ -n "$w" ] || { echo "desktop_cost: no gpsview window" >&2; exit 1; }
+xdotool windowmove "$w" 0 0
+# Open (button 1003 at 88,5 dialog units, 22 x 12: its middle in pixels).
+xdotool mousemove --window "$w" 176 18 click 1
+
+port=$((20000 + RANDOM % 10000))
+gpsd -N -n -b -s 4800 -S "$port" "$ref_pty" 2>/dev/null &
+gpsd_pid=$!; pids+=($gpsd_pid)
+xgps "localhost:$port" >/dev/null 2>&1 &
+xgps_pid=$!; pids+=($xgps_pid)
+x=$(window --class '^xgps$')
+[ -n "$x" ] && xdotool windowmove "$x" 300 0
+
+wait_s=$((15 - ($(date +%s) - powered_on)))
+[ "$wait_s" -gt 0 ] && sleep "$wait_s"
+o0=$(ticks $ours); r0=$(( $(ticks $gpsd_pid) + $(ticks $xgps_pid) ))
+sleep "$seconds"
+o1=$(ticks $ours); r1=$(( $(ticks $gpsd_pid) + $(ticks $xgps_pid) ))
+hz=$(getconf CLK_TCK)
+echo "gpsview_cpu_s_per_hour $(echo "($o1 - $o0) / $hz * 3600 / $seconds" | bc -l)"
+echo "reference_cpu_s_per_hour $(echo "($r1 - $r0) / $hz * 3600 / $seconds" | bc -l)"
+echo "gpsview_peak_kb $(hwm_kb $ours)"
+echo "xgps_peak_kb $(hwm_kb $xgps_pid)"
+echo "gpsd_peak_kb $(hwm_kb $gpsd_pid)"

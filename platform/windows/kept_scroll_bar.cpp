@@ -1,0 +1,64 @@
+#include "platform/windows/kept_scroll_bar.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// The widest line of each new screenful sets the bar's length anew: a few
+// lengths come back again and again.
+constexpr std::size_t kPicturesKept = 8;
+
+}  // namespace
+
+// A log view that is rewritten every second shows and hides its scroll bar
+// as often, and the style draws a bar with gradients that Qt hands to helper
+// threads: the thread hand-over and the gradients were a quarter of a live
+// session's cost, for a bar that mostly looks as it did before.
+KeptScrollBar::KeptScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+bool KeptScrollBar::Look::operator==(const Look& other) const {
+  const QStyleOptionSlider& a = option;
+  const QStyleOptionSlider& b = other.option;
+  return pixelRatio == other.pixelRatio && paletteKey == other.paletteKey && a.rect == b.rect && a.state == b.state &&
+         a.direction == b.direction && a.orientation == b.orientation && a.minimum == b.minimum &&
+         a.maximum == b.maximum && a.sliderPosition == b.sliderPosition && a.sliderValue == b.sliderValue &&
+         a.singleStep == b.singleStep && a.pageStep == b.pageStep && a.upsideDown == b.upsideDown &&
+         a.subControls == b.subControls && a.activeSubControls == b.activeSubControls;
+}
+
+void KeptScrollBar::paintEvent(QPaintEvent* event) {
+  // Pressed or hovered parts are drawn from state the widget keeps to itself.
+  if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton) {
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  Look look;
+  initStyleOption(&look.option);
+  look.option.subControls = QStyle::SC_All;
+  look.option.activeSubControls = QStyle::SC_None;
+  look.pixelRatio = devicePixelRatioF();
+  look.paletteKey = palette().cacheKey();
+  auto kept = std::find_if(m_pictures.begin(), m_pictures.end(), [&](const Picture& p) { return p.look == look; });
+  if (kept == m_pictures.end()) {
+    // The style fills the whole bar first, so the picture is opaque and
+    // shows exactly what drawing on the window would.
+    QPixmap pixels(size() * look.pixelRatio);
+    pixels.setDevicePixelRatio(look.pixelRatio);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &look.option, &painter, this);
+    painter.end();
+    if (m_pictures.size() == kPicturesKept) m_pictures.pop_back();
+    m_pictures.push_front({look, pixels});
+  } else if (kept != m_pictures.begin()) {
+    std::rotate(m_pictures.begin(), kept, kept + 1);
+  }
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, m_pictures.front().pixels);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The kept scroll bar shows the pixels Qt's own bar draws, through every
+// change of range, position, size and state, after nothing changed, and
+// when a look it kept comes back.
+#include "platform/windows/kept_scroll_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "tests/support/platform_harness.h"
+
+namespace {
+
+class KeptScrollBarTest : public testsupport::PlatformTest {};
+
+TEST_F(KeptScrollBarTest, ShowsWhatQtsOwnBarShows) {
+  QWidget window;
+  window.resize(240, 200);
+  QScrollBar plain(Qt::Vertical, &window);
+  platform::KeptScrollBar kept(Qt::Vertical, &window);
+  plain.setGeometry(0, 0, 14, 160);
+  kept.setGeometry(0, 0, 14, 160);
+  window.show();
+
+  const struct {
+    const char* name;
+    std::function<void(QScrollBar&)> change;
+  } steps[] = {
+      {"first look", [](QScrollBar& b) { b.setRange(0, 40); }},
+      {"nothing changed", [](QScrollBar&) {}},
+      {"longer document", [](QScrollBar& b) { b.setRange(0, 400); }},
+      {"scrolled", [](QScrollBar& b) { b.setValue(200); }},
+      {"at the end", [](QScrollBar& b) { b.setValue(400); }},
+      {"page step", [](QScrollBar& b) { b.setPageStep(50); }},
+      {"taller", [](QScrollBar& b) { b.resize(14, 180); }},
+      {"disabled", [](QScrollBar& b) { b.setEnabled(false); }},
+      {"enabled again", [](QScrollBar& b) { b.setEnabled(true); }},
+      {"turned", [](QScrollBar& b) {
+         b.setOrientation(Qt::Horizontal);
+         b.resize(200, 14);
+       }},
+      {"nothing to scroll", [](QScrollBar& b) { b.setRange(0, 0); }},
+      {"a look seen before", [](QScrollBar& b) { b.setRange(0, 400); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(plain);
+    step.change(kept);
+    const QImage expected = plain.grab().toImage();
+    EXPECT_TRUE(kept.grab().toImage() == expected);
+    EXPECT_TRUE(kept.grab().toImage() == expected) << "drawn again from the kept picture";
+  }
+}
+
+}  // namespace
