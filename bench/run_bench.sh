@@ -28,7 +28,7 @@ echo "measuring throughput (${repeats} runs each) ..." >&2
 # in turns of one process each: a process's speed on this kind of machine
 # depends on where it lands, so both sides get the same draw.
 GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter='ClickToHandler|SettingsFileLoad' \
-  --benchmark_format=json >"$work/bench.json" 2>/dev/null
+  --benchmark_repetitions="$repeats" --benchmark_format=json >"$work/bench.json" 2>/dev/null
 for i in $(seq "$repeats"); do
   GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter=ReceptionThroughput \
     --benchmark_format=json 2>/dev/null | python3 -c "import json,sys; d=json.load(sys.stdin)['benchmarks']
