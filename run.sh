@@ -78,7 +78,7 @@ case "$cmd" in
     ;;
   bench)
     # The references the figures are measured against, and the X display of the desktop row.
-    PACKAGES+=(gpsd gpsd-clients bc xvfb xdotool)
+    PACKAGES+=(gpsd gpsd-clients bc xvfb xdotool python3 procps)
     install_missing
     build build
     bench/run_bench.sh "$@"

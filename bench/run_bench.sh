@@ -27,7 +27,7 @@ echo "measuring throughput (${repeats} runs each) ..." >&2
 # Everything but the throughput in one run; the throughput, ours and gpsdecode's,
 # in turns of one process each: a process's speed on this kind of machine
 # depends on where it lands, so both sides get the same draw.
-GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter='ClickToHandler|SettingsFileLoad' \
+"$build/bench/gpsview_bench" --benchmark_filter='ClickToHandler|SettingsFileLoad' \
   --benchmark_repetitions="$repeats" --benchmark_format=json >"$work/bench.json" 2>/dev/null
 for i in $(seq "$repeats"); do
   GPSVIEW_BENCH_STREAM="$work/stream.nmea" "$build/bench/gpsview_bench" --benchmark_filter=ReceptionThroughput \

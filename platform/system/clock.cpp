@@ -93,19 +93,20 @@ void RunDueInput() {
 
 Millis InputTime() { return g_runningInputTime >= 0 ? g_runningInputTime : Clock::Now(); }
 
-Millis NextScheduledInput() {
+namespace {
+
+Millis Earliest(bool usersOnly) {
   Millis next = -1;
   for (const auto& input : Inputs())
-    if (next < 0 || input.when < next) next = input.when;
+    if ((input.byUser || !usersOnly) && (next < 0 || input.when < next)) next = input.when;
   return next;
 }
 
-Millis NextUserInput() {
-  Millis next = -1;
-  for (const auto& input : Inputs())
-    if (input.byUser && (next < 0 || input.when < next)) next = input.when;
-  return next;
-}
+}  // namespace
+
+Millis NextScheduledInput() { return Earliest(false); }
+
+Millis NextUserInput() { return Earliest(true); }
 
 void ClearScheduledInput() { Inputs().clear(); }
 
