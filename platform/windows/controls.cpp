@@ -10,18 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <algorithm>
 #include <cwctype>
 
 #include "platform/windows/kept_scroll_bar.h"
+#include "platform/windows/log_view.h"
 #include "platform/windows/window_impl.h"
 
 namespace platform {
@@ -47,37 +42,6 @@ QString MultiLineText(const CString& text) {
   QString shown = ToQt(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return shown;
-}
-
-CString FromMultiLine(const QString& shown) {
-  QString text = shown;
-  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  return CString(text.toStdWString());
-}
-
-// The message log is set whole every second but only grows: lay out only the
-// new tail. The view ends as after a full reset: caret and scroll at the start,
-// no undo history.
-void SetMultiLineText(QPlainTextEdit* edit, const QString& shown) {
-  const QString current = edit->toPlainText();
-  // toPlainText turns a no-break space into a blank; such text is set whole.
-  const bool extends = !current.isEmpty() && shown.startsWith(current) && !shown.contains(QChar::Nbsp);
-  if (!extends) {
-    edit->setPlainText(shown);
-    return;
-  }
-  if (shown.size() > current.size()) {
-    QTextDocument* document = edit->document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(shown.mid(current.size()));
-    document->setUndoRedoEnabled(undo);
-  }
-  edit->setTextCursor(QTextCursor(edit->document()));
-  edit->horizontalScrollBar()->setValue(0);
-  edit->verticalScrollBar()->setValue(0);
 }
 
 // Space a one-line edit keeps free inside its contents on either side.
@@ -220,26 +184,15 @@ QWidget* MakeGroupBox(QWidget* parent, HWND hwnd) {
 QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
   QWidget* widget;
   if (t.style & CS_MULTILINE) {
-    auto* edit = new QPlainTextEdit(MultiLineText(hwnd->text), parent);
-    edit->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
-    edit->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
-    edit->setReadOnly(t.style & CS_READONLY);
-    edit->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    edit->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    edit->setLineWrapMode(t.style & CS_HSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    if (t.style & CS_NOBORDER) edit->setFrameShape(QFrame::NoFrame);
-    // Keep the shaped glyphs of each line: a line is then shaped once, not
-    // again each time the log is painted (the same pixels, a third of the cost).
-    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [edit](int from, int, int) {
-      for (QTextBlock block = edit->document()->findBlock(from); block.isValid(); block = block.next())
-        block.layout()->setCacheEnabled(true);
-    });
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [hwnd, edit] {
-      if (hwnd->programChange) return;
-      hwnd->text = FromMultiLine(edit->toPlainText());
-      Notify(hwnd, EN_CHANGE);
-    });
-    widget = edit;
+    // The program's multi-line edits are views it fills: read-only, unwrapped.
+    auto* view = new LogView(parent);
+    view->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
+    view->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
+    view->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (t.style & CS_NOBORDER) view->setFrameShape(QFrame::NoFrame);
+    view->SetText(MultiLineText(hwnd->text));
+    widget = view;
   } else {
     auto* edit = new QLineEdit(ToQt(hwnd->text), parent);
     edit->setReadOnly(t.style & CS_READONLY);
@@ -409,10 +362,8 @@ void ShowControlText(HWND hwnd) {
         // An edit the user can change keeps the full reset (caret at the end, no undo).
         const QString shown = ToQt(text);
         if (!edit->isReadOnly() || edit->text() != shown) edit->setText(shown);
-      } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
-        hwnd->programChange = true;
-        SetMultiLineText(multi, MultiLineText(text));
-        hwnd->programChange = false;
+      } else if (auto* view = dynamic_cast<LogView*>(widget)) {
+        view->SetText(MultiLineText(text));
       }
       break;
     default: break;

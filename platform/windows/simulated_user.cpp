@@ -5,7 +5,8 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+
+#include "platform/windows/log_view.h"
 
 namespace platform {
 namespace {
@@ -55,9 +56,8 @@ UserInput TypeAsUser(CWnd& page, int id, const wchar_t* text) {
     if (edit->isReadOnly()) return UserInput::kUnreachable;
     edit->selectAll();
     edit->insert(typed);  // an edit as the user makes it: textEdited
-  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
-    if (multi->isReadOnly()) return UserInput::kUnreachable;
-    multi->setPlainText(typed);
+  } else if (dynamic_cast<LogView*>(widget)) {
+    return UserInput::kUnreachable;  // a multi-line edit is read-only
   } else {
     return UserInput::kWrongKind;
   }

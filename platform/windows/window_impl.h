@@ -37,8 +37,6 @@ struct WindowImpl {
   bool invalid = false;
   int width = 0, height = 0;  // logical pixels (zoom 1)
   std::unique_ptr<QImage> surface;  // owner-drawn kinds: the client area's pixels
-  // True while the program itself changes a multi-line edit's text.
-  bool programChange = false;
   // Changed by a handler, not yet shown by Qt (see HandlerScope).
   bool textPending = false, surfacePending = false;
   std::unique_ptr<QImage> presented;  // the surface as Qt was last asked to show it

@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include "platform/windows/data_exchange.h"
 #include "platform/windows/gdi.h"
+#include "platform/windows/log_view.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/window_impl.h"
 
@@ -39,10 +39,8 @@ BOOL EditSetReadOnly(HWND hwnd, BOOL readOnly) {
     edit->setReadOnly(readOnly);
     return TRUE;
   }
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(hwnd->widget.data())) {
-    edit->setReadOnly(readOnly);
-    return TRUE;
-  }
+  // A multi-line edit is a view the program fills: it stays read-only.
+  if (dynamic_cast<platform::LogView*>(hwnd->widget.data())) return readOnly;
   return FALSE;
 }
 

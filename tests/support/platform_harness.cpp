@@ -1,12 +1,12 @@
 #include "tests/support/platform_harness.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/serial/serial_device.h"
+#include "platform/windows/log_view.h"
 #include "platform/system/files.h"
 #include "platform/system/registry.h"
 #include "platform/windows/simulated_user.h"
@@ -97,7 +97,7 @@ bool IsVisible(CWnd& page, int id) {
 bool IsReadOnly(CWnd& page, int id) {
   QWidget* widget = ControlWidget(page, id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->isReadOnly();
-  if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) return multi->isReadOnly();
+  if (dynamic_cast<platform::LogView*>(widget)) return true;  // multi-line edits are read-only views
   ADD_FAILURE() << "control " << id << " is not an edit";
   return false;
 }

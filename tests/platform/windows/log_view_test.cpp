@@ -1,8 +1,18 @@
-// A log view rewritten every second with a growing text: whatever path the new
-// text takes, the user sees exactly what a full reset of the text shows.
+// The log view rewritten every second: whatever path the new text takes, the
+// user sees what Qt's plain text edit shows for the same text (the view the
+// message log had before), and can select and copy from it.
+#include "platform/windows/log_view.h"
+
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextLayout>
+#include <cmath>
 
 #include "tests/platform/windows/test_page.h"
 #include "tests/support/platform_harness.h"
@@ -11,6 +21,23 @@ namespace {
 
 using namespace platformtest;
 
+std::wstring Lines(int from, int to) {
+  std::wstring text;
+  for (int i = from; i < to; ++i) text += L"\r\n$GPGSV,3," + std::to_wstring(i) + L",12,01,40,083,46*7C";
+  return text;
+}
+
+// Height of a line of the view's font, as Qt lays it out.
+int LineHeight(const QFont& font) {
+  QTextLayout layout(QStringLiteral(" "), font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return int(std::ceil(line.height()));
+}
+
+QString Shown(const std::wstring& text) { return QString::fromStdWString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
 class LogViewTest : public testsupport::PlatformTest {
  protected:
   void SetUp() override {
@@ -18,91 +45,144 @@ class LogViewTest : public testsupport::PlatformTest {
     m_sheet = std::make_unique<testsupport::SheetHarness>(std::vector<CPropertyPage*>{&m_page});
     testsupport::Pump();
     m_page.events.clear();
+    // Qt's own edit beside the view, as the message log was made before.
+    m_reference = new QPlainTextEdit(View().parentWidget());
+    m_reference->setReadOnly(true);
+    m_reference->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_reference->show();
   }
   void TearDown() override {
     m_sheet.reset();
     PlatformTest::TearDown();
   }
   CWnd& Log() { return *m_page.GetDlgItem(IDC_LOG); }
-  QPlainTextEdit& View() { return *qobject_cast<QPlainTextEdit*>(Log().GetWidget()); }
+  platform::LogView& View() { return *dynamic_cast<platform::LogView*>(Log().GetWidget()); }
 
-  // Sets `next` through the window layer and checks text, caret, scroll and
-  // pixels against Qt's own full reset of the same text.
-  void ExpectShownAsFullReset(const std::wstring& before, const std::wstring& next) {
-    SCOPED_TRACE(testing::Message() << "from " << before.size() << " to " << next.size() << " characters");
-    Log().SetWindowText(before.c_str());
-    View().verticalScrollBar()->setValue(View().verticalScrollBar()->maximum() / 2);  // the user scrolled
-    View().moveCursor(QTextCursor::End);
+  // The view after the window layer set `next` shows the pixels, and has the
+  // scroll ranges, of Qt's edit given the same text whole.
+  void ExpectShownAsQtsEdit(const std::wstring& next, QSize size, int down = 0, int right = 0) {
     Log().SetWindowText(next.c_str());
-    const QString text = View().toPlainText();
-    const int caret = View().textCursor().position();
-    const int scroll = View().verticalScrollBar()->value();
-    const QImage shown = View().grab().toImage();
-
-    QString expected = QString::fromStdWString(next);
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    View().blockSignals(true);
-    View().setPlainText(expected);
-    View().blockSignals(false);
-    EXPECT_EQ(text, View().toPlainText());
-    EXPECT_EQ(caret, View().textCursor().position());
-    EXPECT_EQ(scroll, View().verticalScrollBar()->value());
-    EXPECT_TRUE(shown == View().grab().toImage());
+    m_reference->setPlainText(Shown(next));
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&View()), static_cast<QAbstractScrollArea*>(m_reference)}) {
+      area->resize(size);
+      QApplication::processEvents();
+      area->verticalScrollBar()->setValue(down);
+      area->horizontalScrollBar()->setValue(right);
+    }
+    for (QScrollBar* (QAbstractScrollArea::*bar)() const : {&QAbstractScrollArea::verticalScrollBar, &QAbstractScrollArea::horizontalScrollBar}) {
+      EXPECT_EQ((View().*bar)()->maximum(), (m_reference->*bar)()->maximum());
+      EXPECT_EQ((View().*bar)()->pageStep(), (m_reference->*bar)()->pageStep());
+      EXPECT_EQ((View().*bar)()->value(), (m_reference->*bar)()->value());
+      EXPECT_EQ((View().*bar)()->isVisibleTo(&View()), (m_reference->*bar)()->isVisibleTo(m_reference));
+    }
+    EXPECT_TRUE(View().grab().toImage() == m_reference->grab().toImage());
     EXPECT_EQ(Log().GetWindowText(), next.c_str());
-    EXPECT_FALSE(View().document()->isUndoAvailable());
+  }
+
+  void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, View().viewport()->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+    QApplication::sendEvent(View().viewport(), &event);
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&View(), &event);
   }
 
   RecordingPage m_page;
   std::unique_ptr<testsupport::SheetHarness> m_sheet;
+  QPlainTextEdit* m_reference = nullptr;
 };
 
-std::wstring Lines(int from, int to) {
-  std::wstring text;
-  for (int i = from; i < to; ++i) text += L"$GPGSV,3," + std::to_wstring(i) + L",12,01,40,083,46*7C\r\n";
-  return text;
-}
-
-TEST_F(LogViewTest, EveryWayTheTextChangesShowsAsAFullReset) {
+TEST_F(LogViewTest, EveryWayTheTextChangesShowsAsQtsEditShowsIt) {
   const std::wstring some = Lines(0, 30);
+  const QSize log(190, 172), small(120, 60);
   const struct {
     const char* name;
     std::wstring before, next;
+    QSize size;
+    int down = 0, right = 0;
   } cases[] = {
-      {"grows by whole lines", some, some + Lines(30, 60)},
-      {"grows mid-line", some + L"$GPRMC,0", some + L"$GPRMC,081836,A,3751.65,S\r\n"},
-      {"line end split across two updates", some + L"$GPGLL\r", some + L"$GPGLL\r\n$GPVTG"},
-      {"unchanged", some, some},
-      {"emptied", some, L""},
-      {"from empty", L"", some},
-      {"replaced by a shorter text", some, Lines(5, 9)},
-      {"replaced by a different text of the same start", some, Lines(0, 29) + L"other"},
+      {"grows by whole lines", some, some + Lines(30, 60), log},
+      {"grows mid-line", some + L"\r\n$GPRMC,0", some + L"\r\n$GPRMC,081836,A,3751.65,S", log},
+      {"line end split across two updates", some + L"\r\n$GPGLL\r", some + L"\r\n$GPGLL\r\n$GPVTG", log},
+      {"unchanged", some, some, log},
+      {"emptied", some, L"", log},
+      {"from empty", L"", some, log},
+      {"fits without scroll bars", some, Lines(0, 3), log},
+      {"replaced by a different text of the same start", some, Lines(0, 29) + L"\r\nother", log},
+      {"scrolled down", L"", some, log, 5},
+      {"scrolled to the end", L"", some, small, 29},
+      {"scrolled right", L"", some, log, 0, 15},
+      {"kerned capitals", L"", L"\r\nAVAT P, Y. LT WAVE", log},
+      {"bytes outside ASCII, a tab and a control character", L"", L"\r\n$GPGGA,\u00e9\u00ff\u0001,x\tq" + Lines(0, 3), log},
+      {"a character the font lacks", L"", L"\r\n$GPTXT,\u4e2d\u6587" + Lines(0, 2), log},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectShownAsFullReset(c.before, c.next);
+    Log().SetWindowText(c.before.c_str());
+    ExpectShownAsQtsEdit(c.next, c.size, c.down, c.right);
   }
   testsupport::Pump();
   EXPECT_TRUE(m_page.events.empty());  // the program's changes notify no one
 }
 
-TEST_F(LogViewTest, TheUsersEditIsExtendedFromWhatTheUserLeft) {
-  Log().SetWindowText(L"$GPGGA\r\n");
-  View().setReadOnly(false);
-  testsupport::TypeText(m_page, IDC_LOG, L"typed");
-  Log().SetWindowText(L"typed\r\nmore");
-  EXPECT_EQ(View().toPlainText(), QStringLiteral("typed\nmore"));
-  Log().SetWindowText(L"$GPGGA\r\n");
-  EXPECT_EQ(View().toPlainText(), QStringLiteral("$GPGGA\n"));
+// An update repaints the lines from the first that changed, not those above.
+TEST_F(LogViewTest, AGrowingLogRepaintsOnlyItsNewLines) {
+  View().setGeometry(0, 0, 190, 172);  // in sight, so Qt paints it
+  View().raise();
+  Log().SetWindowText(Lines(0, 4).c_str());
+  QApplication::processEvents();
+  struct PaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } painted;
+  View().viewport()->installEventFilter(&painted);
+  Log().SetWindowText((Lines(0, 4) + Lines(4, 6)).c_str());
+  QApplication::processEvents();
+  // Lines 0 (empty) to 4 were there; 5 and 6 are new.
+  const int lineHeight = LineHeight(View().font()), firstNewTop = 4 + 5 * lineHeight;
+  EXPECT_GE(painted.region.boundingRect().top(), firstNewTop);
+  EXPECT_TRUE(painted.region.contains(QPoint(20, firstNewTop + lineHeight / 2)));
+  EXPECT_TRUE(painted.region.contains(QPoint(20, firstNewTop + 3 * lineHeight / 2)));
+  View().viewport()->removeEventFilter(&painted);
 }
 
-TEST_F(LogViewTest, SettingTheSameCaptionAgainKeepsIt) {
-  CWnd& button = *m_page.GetDlgItem(IDC_TITLE);
-  button.SetWindowText(L"Run");
-  button.SetWindowText(L"Run");
-  EXPECT_EQ(button.GetWindowText(), L"Run");
-  EXPECT_EQ(button.GetWidget()->property("text").toString(), QStringLiteral("Run"));
-  testsupport::Pump();
-  EXPECT_TRUE(m_page.events.empty());
+TEST_F(LogViewTest, TheUserSelectsAndCopiesAndANewTextClearsTheSelection) {
+  View().resize(190, 172);
+  Log().SetWindowText(L"$GPGGA,1\r\n$GPRMC,2\r\n$GPGSV,3");
+  QApplication::processEvents();
+  const int lineHeight = LineHeight(View().font());
+  const auto at = [&](int line, qreal x) { return QPoint(int(4 + x), 4 + line * lineHeight + lineHeight / 2); };
+  const QFontMetricsF metrics(View().font());
+
+  // From the middle of "GGA" on the first line to after "$GPRMC" on the second.
+  Mouse(QEvent::MouseButtonPress, at(0, metrics.horizontalAdvance(QStringLiteral("$GPG")) + 1));
+  Mouse(QEvent::MouseMove, at(1, metrics.horizontalAdvance(QStringLiteral("$GPRMC")) + 1));
+  Mouse(QEvent::MouseButtonRelease, at(1, metrics.horizontalAdvance(QStringLiteral("$GPRMC")) + 1));
+  EXPECT_EQ(View().SelectedText(), QStringLiteral("GA,1\n$GPRMC"));
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("GA,1\n$GPRMC"));
+
+  // Shift extends from where the selection started.
+  Mouse(QEvent::MouseButtonPress, at(2, 1000), Qt::ShiftModifier);
+  EXPECT_EQ(View().SelectedText(), QStringLiteral("GA,1\n$GPRMC,2\n$GPGSV,3"));
+
+  // A double click takes the field under the pointer.
+  Mouse(QEvent::MouseButtonDblClick, at(2, metrics.horizontalAdvance(QStringLiteral("$GP")) + 1));
+  EXPECT_EQ(View().SelectedText(), QStringLiteral("GPGSV"));
+
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(View().SelectedText(), QStringLiteral("$GPGGA,1\n$GPRMC,2\n$GPGSV,3"));
+  const QImage selected = View().grab().toImage();
+
+  Log().SetWindowText(L"$GPGGA,1\r\n$GPRMC,2\r\n$GPGSV,3");
+  EXPECT_EQ(View().SelectedText(), QString());
+  EXPECT_FALSE(View().grab().toImage() == selected);
+  ExpectShownAsQtsEdit(L"$GPGGA,1\r\n$GPRMC,2\r\n$GPGSV,3", QSize(190, 172));
 }
 
 }  // namespace

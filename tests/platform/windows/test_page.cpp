@@ -25,7 +25,7 @@ void RegisterTestDialogs() {
           {IDC_COUNT, ControlKind::Edit, L"", 2, 106, 30, 12},
           {IDC_RATE, ControlKind::Edit, L"", 34, 106, 30, 12},
           {IDC_ANGLE, ControlKind::Edit, L"", 66, 106, 30, 12},
-          {IDC_LOG, ControlKind::Edit, L"", 2, 120, 60, 20, CS_MULTILINE | CS_READONLY | CS_VSCROLL},
+          {IDC_LOG, ControlKind::Edit, L"", 2, 120, 60, 20, CS_MULTILINE | CS_READONLY | CS_VSCROLL | CS_HSCROLL},
           {IDC_TITLE, ControlKind::PushButton, L"Set NMEA\nUpdate Rate", 66, 120, 50, 20},
           {IDC_HIDDEN, ControlKind::PushButton, L"FAC", 118, 120, 16, 12, CS_HIDDEN},
           {-1, ControlKind::GroupBox, L"DOP && Speed", 0, 80, 135, 26},

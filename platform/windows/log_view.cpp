@@ -1,0 +1,341 @@
+#include "platform/windows/log_view.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// Room between the frame and the text on every side: the plain text edit's
+// document margin, kept so the log sits where it always has.
+constexpr int kMargin = 4;
+
+bool IsPrintableAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'.' || c == u'_'; }
+
+}  // namespace
+
+LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  TakeFont();
+  SetText(QString());
+}
+
+LogView::~LogView() = default;
+
+void LogView::TakeFont() {
+  m_rawFont = QRawFont::fromFont(font());
+  QTextLayout probe(QStringLiteral(" "), font());
+  probe.beginLayout();
+  const QTextLine line = probe.createLine();
+  probe.endLayout();
+  m_ascent = line.ascent();
+  m_lineHeight = std::max(1, int(std::ceil(line.height())));
+  std::vector<Line> lines;
+  for (const Line& each : m_lines) lines.push_back(Laid(each.text));
+  TakeLines(std::move(lines));
+}
+
+void LogView::TakeLines(std::vector<Line> lines) {
+  m_lines = std::move(lines);
+  m_widest = 0;
+  m_tops.assign(1, 0);
+  for (const Line& line : m_lines) {
+    m_widest = std::max(m_widest, line.width);
+    m_tops.push_back(m_tops.back() + line.height);
+  }
+}
+
+LogView::Line LogView::Laid(const QString& text) const {
+  Line line;
+  line.text = text;
+  if (IsPrintableAscii(text)) {
+    line.glyphs = m_rawFont.glyphIndexesForString(text);
+    if (line.glyphs.size() == text.size() && !line.glyphs.contains(0u)) {
+      const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(line.glyphs, QRawFont::KernedAdvances);
+      line.x.resize(std::size_t(text.size()) + 1);
+      qreal x = 0;
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        line.x[std::size_t(i)] = x;
+        x += advances[i].x();
+      }
+      line.x.back() = line.width = x;
+      line.height = m_lineHeight;
+      return line;
+    }
+    line.glyphs.clear();  // a character the font lacks: Qt finds another font
+  }
+  line.layout = std::make_shared<QTextLayout>(text, font());
+  line.layout->setCacheEnabled(true);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  line.layout->setTextOption(option);
+  line.layout->beginLayout();
+  QTextLine laid = line.layout->createLine();
+  laid.setPosition(QPointF(0, 0));
+  line.layout->endLayout();
+  line.width = laid.naturalTextWidth();
+  line.height = int(std::ceil(laid.height()));
+  return line;
+}
+
+void LogView::SetText(const QString& text) {
+  const QList<QStringView> parts = QStringView(text).split(u'\n');
+  std::vector<Line> lines;
+  lines.reserve(std::size_t(parts.size()));
+  std::size_t firstChanged = 0;
+  for (const QStringView part : parts) {
+    const std::size_t i = lines.size();
+    if (i == firstChanged && i < m_lines.size() && m_lines[i].text == part) {
+      lines.push_back(std::move(m_lines[i]));
+      ++firstChanged;
+    } else {
+      lines.push_back(Laid(part.toString()));
+    }
+  }
+  const std::size_t linesBefore = m_lines.size();
+  TakeLines(std::move(lines));
+
+  const bool hadSelection = m_anchor != m_caret;
+  m_anchor = m_caret = Place{};
+  const bool scrolled = verticalScrollBar()->value() != 0 || horizontalScrollBar()->value() != 0;
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+  AdjustScrollBars();
+  if (hadSelection || scrolled) viewport()->update();
+  else if (firstChanged < std::max(linesBefore, m_lines.size())) UpdateLines(int(firstChanged), -1);
+}
+
+QString LogView::Text() const {
+  QString text;
+  for (const Line& line : m_lines) {
+    if (&line != &m_lines.front()) text += u'\n';
+    text += line.text;
+  }
+  return text;
+}
+
+QString LogView::SelectedText() const {
+  const Place start = std::min(m_anchor, m_caret), end = std::max(m_anchor, m_caret);
+  QString text;
+  for (int i = start.line; i <= end.line; ++i) {
+    const QString& line = m_lines[std::size_t(i)].text;
+    const int from = i == start.line ? start.column : 0;
+    const int to = i == end.line ? end.column : int(line.size());
+    if (i != start.line) text += u'\n';
+    text += line.mid(from, to - from);
+  }
+  return text;
+}
+
+void LogView::SelectAll() {
+  const Place end{int(m_lines.size()) - 1, int(m_lines.back().text.size())};
+  Select(Place{}, end);
+}
+
+// The top margin shows only above the first line; scrolled, the top line
+// starts at the frame.
+int LogView::TopMargin() const { return verticalScrollBar()->value() == 0 ? kMargin : 0; }
+
+int LogView::LineTop(int line) const {
+  return TopMargin() + m_tops[std::size_t(line)] - m_tops[std::size_t(verticalScrollBar()->value())];
+}
+
+qreal LogView::ColumnX(const Line& line, int column) const {
+  if (!line.layout) return line.x[std::size_t(column)];
+  return line.layout->lineAt(0).cursorToX(column);
+}
+
+int LogView::ColumnAt(const Line& line, qreal x) const {
+  if (line.layout) return line.layout->lineAt(0).xToCursor(x);
+  // The nearer edge of the character under x.
+  const auto after = std::upper_bound(line.x.begin(), line.x.end(), x);
+  if (after == line.x.begin()) return 0;
+  if (after == line.x.end()) return int(line.x.size()) - 1;
+  const int column = int(after - line.x.begin()) - 1;
+  return x - line.x[std::size_t(column)] < *after - x ? column : column + 1;
+}
+
+LogView::Place LogView::PlaceAt(QPoint point) const {
+  const int y = point.y() - TopMargin() + m_tops[std::size_t(verticalScrollBar()->value())];
+  const int below = int(std::upper_bound(m_tops.begin(), m_tops.end(), y) - m_tops.begin());
+  const int line = std::clamp(below - 1, 0, int(m_lines.size()) - 1);
+  const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
+  return Place{line, ColumnAt(m_lines[std::size_t(line)], x)};
+}
+
+// The same ranges as the plain text edit: the vertical bar counts lines, the
+// page being the lines that fit above the bottom margin; the horizontal one
+// counts pixels of the widest line and both margins.
+void LogView::AdjustScrollBars() {
+  const int lineCount = int(m_lines.size());
+  const int room = viewport()->height() - kMargin - 1;
+  int fitting = 0;
+  for (int height = kMargin; fitting < lineCount; ++fitting) {
+    height += m_lines[std::size_t(lineCount - 1 - fitting)].height;
+    if (height > room) break;
+  }
+  verticalScrollBar()->setSingleStep(1);
+  verticalScrollBar()->setPageStep(fitting);
+  verticalScrollBar()->setRange(0, lineCount - fitting);
+  horizontalScrollBar()->setSingleStep(20);
+  horizontalScrollBar()->setPageStep(viewport()->width());
+  horizontalScrollBar()->setRange(0, std::max(0, int(m_widest + 2 * kMargin) - viewport()->width()));
+}
+
+void LogView::Select(Place anchor, Place caret) {
+  const Place before[2] = {std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
+  m_anchor = anchor;
+  m_caret = caret;
+  const Place after[2] = {std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
+  if (before[0] != before[1]) UpdateLines(before[0].line, before[1].line);
+  if (after[0] != after[1]) UpdateLines(after[0].line, after[1].line);
+}
+
+// Lines first to last (-1: to the bottom of the view) are painted anew.
+void LogView::UpdateLines(int first, int last) {
+  const int top = std::max(0, LineTop(first));
+  const int bottom = last < 0 ? viewport()->height() : LineTop(last + 1);
+  if (bottom > top) viewport()->update(0, top, viewport()->width(), bottom - top);
+}
+
+void LogView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect area = event->rect();
+  for (int i = verticalScrollBar()->value(); i < int(m_lines.size()); ++i) {
+    const int top = LineTop(i);
+    if (top > area.bottom()) break;
+    if (top + m_lines[std::size_t(i)].height > area.top()) DrawLine(painter, i, top);
+  }
+}
+
+void LogView::DrawLine(QPainter& painter, int index, int top) const {
+  const Line& line = m_lines[std::size_t(index)];
+  const QPalette::ColorGroup group =
+      !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+  const qreal left = kMargin - horizontalScrollBar()->value();
+  const int viewWidth = viewport()->width();
+  const auto draw = [&](const QColor& color) {
+    painter.setPen(color);
+    if (line.layout) {
+      line.layout->draw(&painter, QPointF(left, top));
+      return;
+    }
+    // Only the glyphs in view, with a line's height of room for ink that
+    // reaches past a glyph's advance.
+    const qreal from = -left - m_lineHeight, to = viewWidth - left + m_lineHeight;
+    const auto first = std::lower_bound(line.x.begin(), line.x.end() - 1, from);
+    const auto last = std::lower_bound(first, line.x.end() - 1, to);
+    const qsizetype begin = first - line.x.begin(), count = last - first;
+    if (count <= 0) return;
+    QList<QPointF> positions(count);
+    for (qsizetype i = 0; i < count; ++i) positions[i] = QPointF(line.x[std::size_t(begin + i)], m_ascent);
+    QGlyphRun run;
+    run.setRawFont(m_rawFont);
+    run.setGlyphIndexes(line.glyphs.mid(begin, count));
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(left, top), run);
+  };
+  draw(palette().color(group, QPalette::Text));
+
+  const Place start = std::min(m_anchor, m_caret), end = std::max(m_anchor, m_caret);
+  if (start == end || index < start.line || index > end.line) return;
+  const int from = index == start.line ? start.column : 0;
+  const int to = index == end.line ? end.column : int(line.text.size());
+  const qreal x0 = left + ColumnX(line, from), x1 = left + ColumnX(line, to);
+  if (x1 <= x0) return;
+  const QRectF selected(x0, top, x1 - x0, line.height);
+  painter.save();
+  painter.fillRect(selected, palette().color(group, QPalette::Highlight));
+  painter.setClipRect(selected);
+  draw(palette().color(group, QPalette::HighlightedText));
+  painter.restore();
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  AdjustScrollBars();
+}
+
+void LogView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  AdjustScrollBars();
+}
+
+void LogView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void LogView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    TakeFont();
+    AdjustScrollBars();
+  }
+  viewport()->update();
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::Copy) {
+    CopySelection();
+  } else if (event == QKeySequence::SelectAll) {
+    SelectAll();
+  } else {
+    QAbstractScrollArea::keyPressEvent(event);
+  }
+}
+
+void LogView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const Place place = PlaceAt(event->position().toPoint());
+  Select(event->modifiers() & Qt::ShiftModifier ? m_anchor : place, place);
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) Select(m_anchor, PlaceAt(event->position().toPoint()));
+}
+
+void LogView::mouseReleaseEvent(QMouseEvent* event) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() == Qt::LeftButton && m_anchor != m_caret && clipboard->supportsSelection())
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+}
+
+void LogView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const Place place = PlaceAt(event->position().toPoint());
+  const QString& text = m_lines[std::size_t(place.line)].text;
+  int from = place.column, to = place.column;
+  while (from > 0 && IsWordCharacter(text[from - 1])) --from;
+  while (to < text.size() && IsWordCharacter(text[to])) ++to;
+  Select(Place{place.line, from}, Place{place.line, to});
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, [this] { CopySelection(); });
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(m_anchor != m_caret);
+  menu.addSeparator();
+  QAction* all = menu.addAction(QStringLiteral("Select All"), this, [this] { SelectAll(); });
+  all->setShortcut(QKeySequence::SelectAll);
+  menu.exec(event->globalPos());
+}
+
+void LogView::CopySelection() const {
+  if (m_anchor != m_caret) QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+}  // namespace platform

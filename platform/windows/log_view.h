@@ -1,0 +1,84 @@
+#pragma once
+// A read-only multi-line edit for a log the program rewrites whole every
+// second. It shows what Qt's plain text edit shows for the same text (the
+// margins, line places, glyphs and scroll ranges) and lets the user scroll,
+// select and copy, but lays out a line only when it is new, places the glyphs
+// of a printable ASCII line from the font's advances and kerning instead of
+// shaping it, and paints only the lines that changed and the glyphs in view.
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QRawFont>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QTextLayout;
+
+namespace platform {
+
+class LogView : public QAbstractScrollArea {
+ public:
+  explicit LogView(QWidget* parent = nullptr);
+  ~LogView() override;
+
+  // Lines are separated by '\n'. The view then shows the text's start with
+  // nothing selected, as an edit does after its text is set.
+  void SetText(const QString& text);
+  QString Text() const;
+  QString SelectedText() const;
+  void SelectAll();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct Line {
+    QString text;
+    // A printable ASCII line: glyph i shows character i at x[i]; x has one
+    // entry more, the line's width. Any other line keeps Qt's layout.
+    QList<quint32> glyphs;
+    std::vector<qreal> x;
+    std::shared_ptr<QTextLayout> layout;
+    qreal width = 0;
+    int height = 0;  // taller than the font's where a fallback font is
+  };
+  struct Place {
+    int line = 0;
+    int column = 0;
+    auto operator<=>(const Place&) const = default;
+  };
+
+  void TakeFont();
+  void TakeLines(std::vector<Line> lines);
+  Line Laid(const QString& text) const;
+  qreal ColumnX(const Line& line, int column) const;
+  int ColumnAt(const Line& line, qreal x) const;
+  Place PlaceAt(QPoint point) const;
+  int TopMargin() const;
+  int LineTop(int line) const;
+  void AdjustScrollBars();
+  void Select(Place anchor, Place caret);
+  void UpdateLines(int first, int last);
+  void DrawLine(QPainter& painter, int index, int top) const;
+  void CopySelection() const;
+
+  std::vector<Line> m_lines;
+  std::vector<int> m_tops;  // of each line from the first, and the bottom of the last
+  QRawFont m_rawFont;
+  qreal m_ascent = 0;
+  int m_lineHeight = 1;
+  qreal m_widest = 0;
+  Place m_anchor, m_caret;  // the selection runs between them
+};
+
+}  // namespace platform
