@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "platform/system/clock.h"
@@ -46,16 +47,27 @@ int FdDevice::Fail() {
 }
 
 int FdDevice::TakeBuffered(BYTE* buffer, int n) {
-  for (;;) {
-    const ssize_t r = ::read(m_fd, buffer, std::size_t(n));
-    if (r > 0) return int(r);
-    // The line is opened non-blocking with VMIN 1, so 0 is an end of file:
-    // a hung-up tty or a closed connection.
-    if (r == 0) return Fail();
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
-    return Fail();
+  int taken = 0;
+  while (taken < n) {
+    if (m_aheadBegin == m_aheadEnd) {
+      const ssize_t r = ::read(m_fd, m_ahead.data(), m_ahead.size());
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        // Bytes taken before an end are the caller's now; the end is found
+        // again by the next take. The line is opened non-blocking with VMIN 1,
+        // so 0 is an end of file: a hung-up tty or a closed connection.
+        if (taken > 0 || (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return taken;
+        return Fail();
+      }
+      m_aheadBegin = 0;
+      m_aheadEnd = int(r);
+    }
+    const int chunk = std::min(n - taken, m_aheadEnd - m_aheadBegin);
+    std::memcpy(buffer + taken, m_ahead.data() + m_aheadBegin, std::size_t(chunk));
+    m_aheadBegin += chunk;
+    taken += chunk;
   }
+  return taken;
 }
 
 bool FdDevice::HungUp() {

@@ -2,6 +2,8 @@
 // honour the COMMTIMEOUTS rules with poll() on the real clock; on the virtual
 // clock they take what is buffered (or what fits) and never wait for real.
 #pragma once
+#include <array>
+
 #include "platform/serial/serial_device.h"
 
 namespace platform {
@@ -28,6 +30,10 @@ class FdDevice : public SerialDevice {
   int m_fd;
   Kind m_kind;
   bool m_failed = false;
+  // Bytes taken from the line but not yet read: the program reads a few
+  // dozen bytes at a time, and one system call then serves a whole burst.
+  std::array<BYTE, 4096> m_ahead{};
+  int m_aheadBegin = 0, m_aheadEnd = 0;
 };
 
 // "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.

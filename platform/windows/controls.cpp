@@ -188,8 +188,11 @@ QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
     auto* view = new LogView(parent);
     view->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
     view->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
-    view->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    view->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // The scroll bars an edit's style asks for stay, as the system's edit
+    // keeps them: a log emptied and filled again every other second would
+    // otherwise show and hide them each time, the text jumping with them.
+    view->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     if (t.style & CS_NOBORDER) view->setFrameShape(QFrame::NoFrame);
     view->SetText(MultiLineText(hwnd->text));
     widget = view;

@@ -19,9 +19,10 @@ namespace {
 // document margin, kept so the log sits where it always has.
 constexpr int kMargin = 4;
 
-bool IsPrintableAscii(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-}
+// Printable ASCII but lowercase letters, which a font may join (fi, fl).
+bool IsPlacedByPairs(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f && !(c >= u'a' && c <= u'z'); }
+
+constexpr qreal kNotLookedUp = -1e9;
 
 bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'.' || c == u'_'; }
 
@@ -39,6 +40,16 @@ LogView::~LogView() = default;
 
 void LogView::TakeFont() {
   m_rawFont = QRawFont::fromFont(font());
+  QString ascii;
+  for (int c = 0; c < kAsciiCount; ++c) ascii += QChar(0x20 + c);
+  const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(ascii);
+  const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(glyphs);
+  for (int c = 0; c < kAsciiCount && c < glyphs.size(); ++c) {
+    m_asciiGlyph[std::size_t(c)] = glyphs[c];
+    m_asciiAdvance[std::size_t(c)] = advances[c].x();
+  }
+  m_asciiKerning.assign(std::size_t(kAsciiCount * kAsciiCount), kNotLookedUp);
+  m_byPairs = PairsPlaceAsQtDoes();
   QTextLayout probe(QStringLiteral(" "), font());
   probe.beginLayout();
   const QTextLine line = probe.createLine();
@@ -60,25 +71,69 @@ void LogView::TakeLines(std::vector<Line> lines) {
   }
 }
 
-LogView::Line LogView::Laid(const QString& text) const {
+// The font's kerning is by pairs, so a line placed pair by pair lands where
+// placing it whole would.
+qreal LogView::Kerning(int left, int right) {
+  qreal& kerning = m_asciiKerning[std::size_t(left * kAsciiCount + right)];
+  if (kerning == kNotLookedUp) {
+    const QList<quint32> pair{m_asciiGlyph[std::size_t(left)], m_asciiGlyph[std::size_t(right)]};
+    kerning = m_rawFont.advancesForGlyphIndexes(pair, QRawFont::KernedAdvances)[0].x() - m_asciiAdvance[std::size_t(left)];
+  }
+  return kerning;
+}
+
+// Every pair of the characters placed by pairs, laid out by Qt once: where
+// the font shapes them otherwise, every line goes through Qt's layout.
+bool LogView::PairsPlaceAsQtDoes() {
+  QString pairs;
+  for (char16_t a = 0x20; a < 0x7f; ++a) {
+    for (char16_t b = 0x20; b < 0x7f; ++b) {
+      if (IsPlacedByPairs(a) && IsPlacedByPairs(b)) pairs.append(QChar(a)).append(QChar(b));
+    }
+  }
+  const Line placed = PlacedByPairs(pairs);
+  QTextLayout layout(pairs, font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  if (runs.size() != 1 || runs[0].glyphIndexes() != placed.glyphs) return false;
+  const QList<QPointF> positions = runs[0].positions();
+  for (qsizetype i = 0; i < positions.size(); ++i) {
+    if (std::abs(positions[i].x() - placed.x[std::size_t(i)]) > 1e-6) return false;
+  }
+  return true;
+}
+
+LogView::Line LogView::PlacedByPairs(const QString& text) {
   Line line;
   line.text = text;
-  if (IsPrintableAscii(text)) {
-    line.glyphs = m_rawFont.glyphIndexesForString(text);
-    if (line.glyphs.size() == text.size() && !line.glyphs.contains(0u)) {
-      const QList<QPointF> advances = m_rawFont.advancesForGlyphIndexes(line.glyphs, QRawFont::KernedAdvances);
-      line.x.resize(std::size_t(text.size()) + 1);
-      qreal x = 0;
-      for (qsizetype i = 0; i < text.size(); ++i) {
-        line.x[std::size_t(i)] = x;
-        x += advances[i].x();
-      }
-      line.x.back() = line.width = x;
-      line.height = m_lineHeight;
-      return line;
-    }
-    line.glyphs.clear();  // a character the font lacks: Qt finds another font
+  line.glyphs.resize(text.size());
+  line.x.resize(std::size_t(text.size()) + 1);
+  qreal x = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int c = text[i].unicode() - 0x20;
+    line.glyphs[i] = m_asciiGlyph[std::size_t(c)];
+    line.x[std::size_t(i)] = x;
+    x += m_asciiAdvance[std::size_t(c)];
+    if (i + 1 < text.size()) x += Kerning(c, text[i + 1].unicode() - 0x20);
   }
+  line.x.back() = line.width = x;
+  line.height = m_lineHeight;
+  return line;
+}
+
+LogView::Line LogView::Laid(const QString& text) {
+  const auto placedByPairs = [&](QChar c) {
+    return IsPlacedByPairs(c) && m_asciiGlyph[std::size_t(c.unicode() - 0x20)] != 0;
+  };
+  if (m_byPairs && std::all_of(text.begin(), text.end(), placedByPairs)) return PlacedByPairs(text);
+  Line line;
+  line.text = text;
+  // Anything else Qt lays out, finding another font where it must.
   line.layout = std::make_shared<QTextLayout>(text, font());
   line.layout->setCacheEnabled(true);
   QTextOption option;

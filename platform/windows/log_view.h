@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRawFont>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -60,7 +61,10 @@ class LogView : public QAbstractScrollArea {
 
   void TakeFont();
   void TakeLines(std::vector<Line> lines);
-  Line Laid(const QString& text) const;
+  Line Laid(const QString& text);
+  Line PlacedByPairs(const QString& text);
+  qreal Kerning(int left, int right);
+  bool PairsPlaceAsQtDoes();
   qreal ColumnX(const Line& line, int column) const;
   int ColumnAt(const Line& line, qreal x) const;
   Place PlaceAt(QPoint point) const;
@@ -75,6 +79,15 @@ class LogView : public QAbstractScrollArea {
   std::vector<Line> m_lines;
   std::vector<int> m_tops;  // of each line from the first, and the bottom of the last
   QRawFont m_rawFont;
+  // Of each printable ASCII character (from the blank): its glyph, its
+  // advance, and the kerning before the next one, looked up when first met.
+  // Lines of them are placed pair by pair where the font was seen to place
+  // them so (m_byPairs); lowercase letters may join into ligatures.
+  static constexpr int kAsciiCount = 0x7f - 0x20;
+  std::array<quint32, kAsciiCount> m_asciiGlyph{};
+  std::array<qreal, kAsciiCount> m_asciiAdvance{};
+  std::vector<qreal> m_asciiKerning;
+  bool m_byPairs = false;
   qreal m_ascent = 0;
   int m_lineHeight = 1;
   qreal m_widest = 0;

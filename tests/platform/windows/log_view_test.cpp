@@ -1,6 +1,7 @@
 // The log view rewritten every second: whatever path the new text takes, the
 // user sees what Qt's plain text edit shows for the same text (the view the
-// message log had before), and can select and copy from it.
+// message log had before, its scroll bars now always there), and can select
+// and copy from it.
 #include "platform/windows/log_view.h"
 
 #include <QApplication>
@@ -49,6 +50,8 @@ class LogViewTest : public testsupport::PlatformTest {
     m_reference = new QPlainTextEdit(View().parentWidget());
     m_reference->setReadOnly(true);
     m_reference->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_reference->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_reference->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_reference->show();
   }
   void TearDown() override {
@@ -94,6 +97,17 @@ class LogViewTest : public testsupport::PlatformTest {
   QPlainTextEdit* m_reference = nullptr;
 };
 
+// Line a holds a next to every printable character, so every pair of them
+// stands somewhere in the text, both ways round.
+std::wstring EveryPair() {
+  std::wstring text;
+  for (wchar_t a = 0x20; a < 0x7f; ++a) {
+    text += L"\r\n";
+    for (wchar_t b = 0x20; b < 0x7f; ++b) (text += a) += b;
+  }
+  return text;
+}
+
 TEST_F(LogViewTest, EveryWayTheTextChangesShowsAsQtsEditShowsIt) {
   const std::wstring some = Lines(0, 30);
   const QSize log(190, 172), small(120, 60);
@@ -109,12 +123,13 @@ TEST_F(LogViewTest, EveryWayTheTextChangesShowsAsQtsEditShowsIt) {
       {"unchanged", some, some, log},
       {"emptied", some, L"", log},
       {"from empty", L"", some, log},
-      {"fits without scroll bars", some, Lines(0, 3), log},
+      {"fits, nothing to scroll", some, Lines(0, 3), log},
       {"replaced by a different text of the same start", some, Lines(0, 29) + L"\r\nother", log},
       {"scrolled down", L"", some, log, 5},
       {"scrolled to the end", L"", some, small, 29},
       {"scrolled right", L"", some, log, 0, 15},
       {"kerned capitals", L"", L"\r\nAVAT P, Y. LT WAVE", log},
+      {"every pair of printable characters", L"", EveryPair(), QSize(1400, 1300)},
       {"bytes outside ASCII, a tab and a control character", L"", L"\r\n$GPGGA,\u00e9\u00ff\u0001,x\tq" + Lines(0, 3), log},
       {"a character the font lacks", L"", L"\r\n$GPTXT,\u4e2d\u6587" + Lines(0, 2), log},
   };
