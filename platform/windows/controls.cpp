@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/windows/kept_scroll_bar.h"
 #include "platform/windows/log_view.h"
 #include "platform/windows/window_impl.h"
 
@@ -186,13 +185,7 @@ QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, HWND hwnd) {
   if (t.style & CS_MULTILINE) {
     // The program's multi-line edits are views it fills: read-only, unwrapped.
     auto* view = new LogView(parent);
-    view->setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
-    view->setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
-    // The scroll bars an edit's style asks for stay, as the system's edit
-    // keeps them: a log emptied and filled again every other second would
-    // otherwise show and hide them each time, the text jumping with them.
-    view->setVerticalScrollBarPolicy(t.style & CS_VSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    view->setHorizontalScrollBarPolicy(t.style & CS_HSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view->ShowScrollBars(t.style & CS_VSCROLL, t.style & CS_HSCROLL);
     if (t.style & CS_NOBORDER) view->setFrameShape(QFrame::NoFrame);
     view->SetText(MultiLineText(hwnd->text));
     widget = view;

@@ -12,6 +12,15 @@ namespace {
 // lengths come back again and again.
 constexpr std::size_t kPicturesKept = 8;
 
+bool IsOpaque(const QPixmap& pixels) {
+  const QImage image = pixels.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    if (!std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // A log view that is rewritten every second shows and hides its scroll bar
@@ -44,8 +53,6 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
   look.paletteKey = palette().cacheKey();
   auto kept = std::find_if(m_pictures.begin(), m_pictures.end(), [&](const Picture& p) { return p.look == look; });
   if (kept == m_pictures.end()) {
-    // The style fills the whole bar first, so the picture is opaque and
-    // shows exactly what drawing on the window would.
     QPixmap pixels(size() * look.pixelRatio);
     pixels.setDevicePixelRatio(look.pixelRatio);
     pixels.fill(Qt::transparent);
@@ -53,12 +60,15 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
     style()->drawComplexControl(QStyle::CC_ScrollBar, &look.option, &painter, this);
     painter.end();
     if (m_pictures.size() == kPicturesKept) m_pictures.pop_back();
-    m_pictures.push_front({look, pixels});
+    m_pictures.push_front({look, pixels, IsOpaque(pixels)});
   } else if (kept != m_pictures.begin()) {
     std::rotate(m_pictures.begin(), kept, kept + 1);
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, m_pictures.front().pixels);
+  // A bar that covers every pixel of itself spares Qt painting the window,
+  // the tabs and the page below it each time its range changes.
+  setAttribute(Qt::WA_OpaquePaintEvent, m_pictures.front().opaque);
 }
 
 }  // namespace platform

@@ -25,6 +25,7 @@ class KeptScrollBar : public QScrollBar {
   struct Picture {
     Look look;
     QPixmap pixels;
+    bool opaque = false;  // every pixel drawn by the style
   };
   std::deque<Picture> m_pictures;  // the most recently shown first
 };

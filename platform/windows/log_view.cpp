@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/windows/kept_scroll_bar.h"
+
 namespace platform {
 namespace {
 
@@ -29,6 +31,8 @@ bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'.' || c ==
 }  // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
+  setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -37,6 +41,15 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 LogView::~LogView() = default;
+
+void LogView::ShowScrollBars(bool vertical, bool horizontal) {
+  setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // Bars that never come and go need no new layout when their range changes:
+  // the one Qt queues for it moved and repainted them every second.
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), this, nullptr);
+}
 
 void LogView::TakeFont() {
   m_rawFont = QRawFont::fromFont(font());

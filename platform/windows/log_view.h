@@ -28,6 +28,9 @@ class LogView : public QAbstractScrollArea {
   QString Text() const;
   QString SelectedText() const;
   void SelectAll();
+  // Which scroll bars the view has; they stay, as the system's edit keeps
+  // those its style asks for.
+  void ShowScrollBars(bool vertical, bool horizontal);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
