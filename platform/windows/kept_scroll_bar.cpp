@@ -5,12 +5,14 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/windows/raster_bands.h"
+
 namespace platform {
 namespace {
 
 // The widest line of each new screenful sets the bar's length anew: a few
-// lengths come back again and again.
-constexpr std::size_t kPicturesKept = 8;
+// dozen lengths come back again and again.
+constexpr std::size_t kPicturesKept = 32;
 
 bool IsOpaque(const QPixmap& pixels) {
   const QImage image = pixels.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -65,7 +67,10 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
     std::rotate(m_pictures.begin(), kept, kept + 1);
   }
   QPainter painter(this);
-  painter.drawPixmap(0, 0, m_pictures.front().pixels);
+  const QPixmap& pixels = m_pictures.front().pixels;
+  PaintInBands(rect(), [&](const QRect& band) {
+    painter.drawPixmap(QRectF(band), pixels, QRectF(band.topLeft() * look.pixelRatio, band.size() * look.pixelRatio));
+  });
   // A bar that covers every pixel of itself spares Qt painting the window,
   // the tabs and the page below it each time its range changes.
   setAttribute(Qt::WA_OpaquePaintEvent, m_pictures.front().opaque);

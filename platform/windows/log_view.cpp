@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/windows/kept_scroll_bar.h"
+#include "platform/windows/raster_bands.h"
 
 namespace platform {
 namespace {
@@ -35,7 +36,9 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
-  viewport()->setBackgroundRole(QPalette::Base);
+  // The view paints its own background (PaintInBands).
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   TakeFont();
   SetText(QString());
 }
@@ -281,8 +284,15 @@ void LogView::UpdateLines(int first, int last) {
   if (bottom > top) viewport()->update(0, top, viewport()->width(), bottom - top);
 }
 
+QPalette::ColorGroup LogView::ColorGroup() const {
+  return !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+}
+
 void LogView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
+  const QBrush background = palette().brush(ColorGroup(), QPalette::Base);
+  for (const QRect& part : event->region())
+    PaintInBands(part, [&](const QRect& band) { painter.fillRect(band, background); });
   const QRect area = event->rect();
   for (int i = verticalScrollBar()->value(); i < int(m_lines.size()); ++i) {
     const int top = LineTop(i);
@@ -293,8 +303,7 @@ void LogView::paintEvent(QPaintEvent* event) {
 
 void LogView::DrawLine(QPainter& painter, int index, int top) const {
   const Line& line = m_lines[std::size_t(index)];
-  const QPalette::ColorGroup group =
-      !isEnabled() ? QPalette::Disabled : (isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+  const QPalette::ColorGroup group = ColorGroup();
   const qreal left = kMargin - horizontalScrollBar()->value();
   const int viewWidth = viewport()->width();
   const auto draw = [&](const QColor& color) {

@@ -54,7 +54,7 @@ class LogView : public QAbstractScrollArea {
     std::vector<qreal> x;
     std::shared_ptr<QTextLayout> layout;
     qreal width = 0;
-    int height = 0;  // taller than the font's where a fallback font is
+    int height = 0;  // a line Qt lays out in a fallback font may differ
   };
   struct Place {
     int line = 0;
@@ -71,6 +71,7 @@ class LogView : public QAbstractScrollArea {
   qreal ColumnX(const Line& line, int column) const;
   int ColumnAt(const Line& line, qreal x) const;
   Place PlaceAt(QPoint point) const;
+  QPalette::ColorGroup ColorGroup() const;
   int TopMargin() const;
   int LineTop(int line) const;
   void AdjustScrollBars();
