@@ -48,8 +48,10 @@ int FdDevice::Fail() {
 
 int FdDevice::TakeBuffered(BYTE* buffer, int n) {
   int taken = 0;
+  bool drained = false;  // a read found fewer bytes than it had room for
   while (taken < n) {
     if (m_aheadBegin == m_aheadEnd) {
+      if (drained) break;
       const ssize_t r = ::read(m_fd, m_ahead.data(), m_ahead.size());
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) {
@@ -61,6 +63,7 @@ int FdDevice::TakeBuffered(BYTE* buffer, int n) {
       }
       m_aheadBegin = 0;
       m_aheadEnd = int(r);
+      drained = std::size_t(r) < m_ahead.size();
     }
     const int chunk = std::min(n - taken, m_aheadEnd - m_aheadBegin);
     std::memcpy(buffer + taken, m_ahead.data() + m_aheadBegin, std::size_t(chunk));

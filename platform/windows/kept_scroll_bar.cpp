@@ -63,8 +63,8 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
     painter.end();
     if (m_pictures.size() == kPicturesKept) m_pictures.pop_back();
     m_pictures.push_front({look, pixels, IsOpaque(pixels)});
-  } else if (kept != m_pictures.begin()) {
-    std::rotate(m_pictures.begin(), kept, kept + 1);
+  } else {
+    m_pictures.splice(m_pictures.begin(), m_pictures, kept);
   }
   QPainter painter(this);
   const QPixmap& pixels = m_pictures.front().pixels;

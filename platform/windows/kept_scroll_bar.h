@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <deque>
+#include <list>
 
 namespace platform {
 
@@ -27,7 +27,7 @@ class KeptScrollBar : public QScrollBar {
     QPixmap pixels;
     bool opaque = false;  // every pixel drawn by the style
   };
-  std::deque<Picture> m_pictures;  // the most recently shown first
+  std::list<Picture> m_pictures;  // the most recently shown first
 };
 
 }  // namespace platform
