@@ -14,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+. "$(dirname "$0")/proc_cpu.sh"
 hwm_kb() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
 # The one shown window whose name or class matches; empty if none comes.
 window() {
@@ -60,12 +60,11 @@ x=$(window --class '^xgps$')
 
 wait_s=$((15 - ($(date +%s) - powered_on)))
 [ "$wait_s" -gt 0 ] && sleep "$wait_s"
-o0=$(ticks $ours); r0=$(( $(ticks $gpsd_pid) + $(ticks $xgps_pid) ))
+o0=$(cpu_ns $ours); r0=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns $xgps_pid) ))
 sleep "$seconds"
-o1=$(ticks $ours); r1=$(( $(ticks $gpsd_pid) + $(ticks $xgps_pid) ))
-hz=$(getconf CLK_TCK)
-echo "gpsview_cpu_s_per_hour $(echo "($o1 - $o0) / $hz * 3600 / $seconds" | bc -l)"
-echo "reference_cpu_s_per_hour $(echo "($r1 - $r0) / $hz * 3600 / $seconds" | bc -l)"
+o1=$(cpu_ns $ours); r1=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns $xgps_pid) ))
+echo "gpsview_cpu_s_per_hour $(s_per_hour "$o0" "$o1" "$seconds")"
+echo "reference_cpu_s_per_hour $(s_per_hour "$r0" "$r1" "$seconds")"
 echo "gpsview_peak_kb $(hwm_kb $ours)"
 echo "xgps_peak_kb $(hwm_kb $xgps_pid)"
 echo "gpsd_peak_kb $(hwm_kb $gpsd_pid)"

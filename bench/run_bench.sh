@@ -13,7 +13,7 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -r
 trap cleanup EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+. bench/proc_cpu.sh
 hwm_kb() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
 # Starts gpssim at 57600 baud on a new pty; prints the pty path.
 start_sim() {
@@ -95,11 +95,10 @@ for _ in $(seq 200); do grep -q "Latitude" "$work/cgps.out" 2>/dev/null && break
 ref_start=$(( ($(date +%s%N) - launched) / 1000000 ))
 sleep 3
 cgps_pid=$(pgrep -n -x cgps || true)
-hz=$(getconf CLK_TCK)
-t0=$(( $(cpu_ticks $gpsd_pid) + $(cpu_ticks "$cgps_pid") ))
+t0=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
 sleep "$live"
-t1=$(( $(cpu_ticks $gpsd_pid) + $(cpu_ticks "$cgps_pid") ))
-ref_cpu=$(echo "($t1 - $t0) / $hz * 3600 / $live" | bc -l)
+t1=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
+ref_cpu=$(s_per_hour "$t0" "$t1" "$live")
 ref_rss=$(( $(hwm_kb $gpsd_pid) + $(hwm_kb "$cgps_pid") ))
 
 desktop=unmeasured
