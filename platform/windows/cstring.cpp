@@ -2,21 +2,67 @@
 
 #include <cstdarg>
 #include <cwchar>
+#include <iterator>
 #include <vector>
 
 namespace {
 
+bool IsLengthModifier(wchar_t c) {
+  return c == L'h' || c == L'l' || c == L'L' || c == L'q' || c == L'j' || c == L'z' || c == L't';
+}
+
+bool IsFlagWidthOrPrecision(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L' ' || c == L'#' || c == L'.' || c == L'*';
+}
+
+// Calls `each` for every conversion of `format` (not "%%"): the '%', the
+// conversion character, and whether an explicit length precedes it.
+template <typename Each>
+void ForEachConversion(const wchar_t* format, Each each) {
+  for (const wchar_t* p = format; *p; ++p) {
+    if (*p != L'%') continue;
+    if (p[1] == L'%') {
+      ++p;
+      continue;
+    }
+    const wchar_t* q = p + 1;
+    bool hasLength = false;
+    for (; *q && (IsFlagWidthOrPrecision(*q) || IsLengthModifier(*q)); ++q) hasLength |= IsLengthModifier(*q);
+    if (!*q) return;
+    each(p, q, hasLength);
+    p = q;
+  }
+}
+
+bool NeedsWideLength(wchar_t conversion, bool hasLength) { return (conversion == L's' || conversion == L'c') && !hasLength; }
+
+// The format to hand the C library: `format` itself unless a %s or %c needs
+// the wide length (most of the program's formats are numbers only).
+const wchar_t* WideSpec(const wchar_t* format, std::wstring& storage) {
+  bool needed = false;
+  ForEachConversion(format, [&](const wchar_t*, const wchar_t* q, bool hasLength) { needed |= NeedsWideLength(*q, hasLength); });
+  if (!needed) return format;
+  storage = WideFormatSpec(format);
+  return storage.c_str();
+}
+
 std::wstring VFormat(const wchar_t* format, va_list args) {
-  const std::wstring wideFormat = WideFormatSpec(format);
-  std::vector<wchar_t> buffer(256);
-  for (;;) {
+  std::wstring storage;
+  const wchar_t* spec = WideSpec(format, storage);
+  wchar_t small[256];
+  std::vector<wchar_t> large;
+  for (std::size_t size = std::size(small);; size *= 4) {
+    wchar_t* buffer = small;
+    if (size > std::size(small)) {
+      large.resize(size);
+      buffer = large.data();
+    }
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vswprintf(buffer.data(), buffer.size(), wideFormat.c_str(), copy);
+    const int n = std::vswprintf(buffer, size, spec, copy);
     va_end(copy);
-    if (n >= 0 && std::size_t(n) < buffer.size()) return std::wstring(buffer.data(), std::size_t(n));
-    if (buffer.size() > (1u << 24)) return std::wstring();
-    buffer.resize(buffer.size() * 4);
+    if (n >= 0 && std::size_t(n) < size) return std::wstring(buffer, std::size_t(n));
+    if (size > (1u << 24)) return std::wstring();
   }
 }
 
@@ -24,22 +70,13 @@ std::wstring VFormat(const wchar_t* format, va_list args) {
 
 std::wstring WideFormatSpec(const wchar_t* format) {
   std::wstring out;
-  for (const wchar_t* p = format; *p; ++p) {
-    out += *p;
-    if (*p != L'%') continue;
-    if (p[1] == L'%') { out += *++p; continue; }
-    // Copy flags, width, precision and an explicit length; add 'l' to s and c.
-    const wchar_t* q = p + 1;
-    bool hasLength = false;
-    while (*q && std::wcschr(L"-+ #0123456789.*hlLqjzt", *q)) {
-      if (std::wcschr(L"hlLqjzt", *q)) hasLength = true;
-      out += *q++;
-    }
-    if (!*q) break;
-    if ((*q == L's' || *q == L'c') && !hasLength) out += L'l';
-    out += *q;
-    p = q;
-  }
+  const wchar_t* copied = format;
+  ForEachConversion(format, [&](const wchar_t*, const wchar_t* q, bool hasLength) {
+    out.append(copied, q);
+    if (NeedsWideLength(*q, hasLength)) out += L'l';
+    copied = q;
+  });
+  out += copied;
   return out;
 }
 
@@ -130,10 +167,11 @@ CString CString::FromUtf8(std::string_view utf8) {
 }
 
 int ScanW(const wchar_t* text, const wchar_t* format, ...) {
-  const std::wstring wideFormat = WideFormatSpec(format);
+  std::wstring storage;
+  const wchar_t* spec = WideSpec(format, storage);
   va_list args;
   va_start(args, format);
-  const int n = std::vswscanf(text, wideFormat.c_str(), args);
+  const int n = std::vswscanf(text, spec, args);
   va_end(args);
   return n;
 }
