@@ -2,6 +2,7 @@
 // handlers; from inside them, later and only the latest state (HandlerScope).
 #include <QImage>
 #include <QWidget>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,11 +25,17 @@ void Defer(HWND hwnd) {
 }
 
 // Qt repaints a surface's widget only when its pixels differ from what it
-// was last asked to show.
+// was last asked to show. What was shown is kept in a buffer of its own: a
+// copy sharing the surface's pixels would make the next drawing copy them.
 void ShowSurface(HWND hwnd) {
   if (!hwnd->surface || !hwnd->widget) return;
-  if (hwnd->presented && *hwnd->presented == *hwnd->surface) return;
-  hwnd->presented = std::make_unique<QImage>(*hwnd->surface);
+  const QImage& now = *hwnd->surface;
+  QImage* shown = hwnd->presented.get();
+  const bool alike = shown && shown->size() == now.size() && shown->format() == now.format();
+  const auto bytes = std::size_t(now.sizeInBytes());
+  if (alike && std::memcmp(shown->constBits(), now.constBits(), bytes) == 0) return;
+  if (alike) std::memcpy(shown->bits(), now.constBits(), bytes);
+  else hwnd->presented = std::make_unique<QImage>(now.copy());
   hwnd->widget->update();
 }
 
