@@ -25,6 +25,7 @@ constexpr int kMargin = 4;
 // Printable ASCII but lowercase letters, which a font may join (fi, fl).
 bool IsPlacedByPairs(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f && !(c >= u'a' && c <= u'z'); }
 
+// A kerning not looked up yet (real ones are a few pixels).
 constexpr qreal kNotLookedUp = -1e9;
 
 bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'.' || c == u'_'; }
@@ -55,6 +56,13 @@ void LogView::ShowScrollBars(bool vertical, bool horizontal) {
 }
 
 void LogView::TakeFont() {
+  QTextLayout probe(QStringLiteral(" "), font());
+  probe.beginLayout();
+  const QTextLine line = probe.createLine();
+  probe.endLayout();
+  m_ascent = line.ascent();
+  m_lineHeight = std::max(1, int(std::ceil(line.height())));
+
   m_rawFont = QRawFont::fromFont(font());
   QString ascii;
   for (int c = 0; c < kAsciiCount; ++c) ascii += QChar(0x20 + c);
@@ -66,12 +74,7 @@ void LogView::TakeFont() {
   }
   m_asciiKerning.assign(std::size_t(kAsciiCount * kAsciiCount), kNotLookedUp);
   m_byPairs = PairsPlaceAsQtDoes();
-  QTextLayout probe(QStringLiteral(" "), font());
-  probe.beginLayout();
-  const QTextLine line = probe.createLine();
-  probe.endLayout();
-  m_ascent = line.ascent();
-  m_lineHeight = std::max(1, int(std::ceil(line.height())));
+
   std::vector<Line> lines;
   for (const Line& each : m_lines) lines.push_back(Laid(each.text));
   TakeLines(std::move(lines));

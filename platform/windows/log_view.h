@@ -3,8 +3,9 @@
 // second. It shows what Qt's plain text edit shows for the same text (the
 // margins, line places, glyphs and scroll ranges) and lets the user scroll,
 // select and copy, but lays out a line only when it is new, places the glyphs
-// of a printable ASCII line from the font's advances and kerning instead of
-// shaping it, and paints only the lines that changed and the glyphs in view.
+// of an NMEA-like line (printable ASCII, no lowercase letters) from the font's
+// advances and pair kerning instead of shaping it, and paints only the lines
+// that changed and the glyphs in view.
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QRawFont>
