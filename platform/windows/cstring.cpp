@@ -15,8 +15,8 @@ bool IsFlagWidthOrPrecision(wchar_t c) {
   return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || c == L' ' || c == L'#' || c == L'.' || c == L'*';
 }
 
-// Calls `each` for every conversion of `format` (not "%%"): the '%', the
-// conversion character, and whether an explicit length precedes it.
+// Calls `each` for every conversion of `format` (not "%%") with its
+// conversion character and whether an explicit length precedes it.
 template <typename Each>
 void ForEachConversion(const wchar_t* format, Each each) {
   for (const wchar_t* p = format; *p; ++p) {
@@ -29,7 +29,7 @@ void ForEachConversion(const wchar_t* format, Each each) {
     bool hasLength = false;
     for (; *q && (IsFlagWidthOrPrecision(*q) || IsLengthModifier(*q)); ++q) hasLength |= IsLengthModifier(*q);
     if (!*q) return;
-    each(p, q, hasLength);
+    each(q, hasLength);
     p = q;
   }
 }
@@ -38,9 +38,9 @@ bool NeedsWideLength(wchar_t conversion, bool hasLength) { return (conversion ==
 
 // The format to hand the C library: `format` itself unless a %s or %c needs
 // the wide length (most of the program's formats are numbers only).
-const wchar_t* WideSpec(const wchar_t* format, std::wstring& storage) {
+const wchar_t* FormatForC(const wchar_t* format, std::wstring& storage) {
   bool needed = false;
-  ForEachConversion(format, [&](const wchar_t*, const wchar_t* q, bool hasLength) { needed |= NeedsWideLength(*q, hasLength); });
+  ForEachConversion(format, [&](const wchar_t* q, bool hasLength) { needed |= NeedsWideLength(*q, hasLength); });
   if (!needed) return format;
   storage = WideFormatSpec(format);
   return storage.c_str();
@@ -48,7 +48,7 @@ const wchar_t* WideSpec(const wchar_t* format, std::wstring& storage) {
 
 std::wstring VFormat(const wchar_t* format, va_list args) {
   std::wstring storage;
-  const wchar_t* spec = WideSpec(format, storage);
+  const wchar_t* cFormat = FormatForC(format, storage);
   wchar_t small[256];
   std::vector<wchar_t> large;
   for (std::size_t size = std::size(small);; size *= 4) {
@@ -59,7 +59,7 @@ std::wstring VFormat(const wchar_t* format, va_list args) {
     }
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vswprintf(buffer, size, spec, copy);
+    const int n = std::vswprintf(buffer, size, cFormat, copy);
     va_end(copy);
     if (n >= 0 && std::size_t(n) < size) return std::wstring(buffer, std::size_t(n));
     if (size > (1u << 24)) return std::wstring();
@@ -71,7 +71,7 @@ std::wstring VFormat(const wchar_t* format, va_list args) {
 std::wstring WideFormatSpec(const wchar_t* format) {
   std::wstring out;
   const wchar_t* copied = format;
-  ForEachConversion(format, [&](const wchar_t*, const wchar_t* q, bool hasLength) {
+  ForEachConversion(format, [&](const wchar_t* q, bool hasLength) {
     out.append(copied, q);
     if (NeedsWideLength(*q, hasLength)) out += L'l';
     copied = q;
@@ -168,10 +168,10 @@ CString CString::FromUtf8(std::string_view utf8) {
 
 int ScanW(const wchar_t* text, const wchar_t* format, ...) {
   std::wstring storage;
-  const wchar_t* spec = WideSpec(format, storage);
+  const wchar_t* cFormat = FormatForC(format, storage);
   va_list args;
   va_start(args, format);
-  const int n = std::vswscanf(text, spec, args);
+  const int n = std::vswscanf(text, cFormat, args);
   va_end(args);
   return n;
 }

@@ -25,8 +25,8 @@ bool IsOpaque(const QPixmap& pixels) {
 
 }  // namespace
 
-// A log view that is rewritten every second shows and hides its scroll bar
-// as often, and the style draws a bar with gradients that Qt hands to helper
+// A log view that is rewritten every second changes its bars' ranges as
+// often, and the style draws a bar with gradients that Qt hands to helper
 // threads: the thread hand-over and the gradients were a quarter of a live
 // session's cost, for a bar that mostly looks as it did before.
 KeptScrollBar::KeptScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}

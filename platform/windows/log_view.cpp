@@ -30,6 +30,18 @@ constexpr qreal kNotLookedUp = -1e9;
 
 bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'.' || c == u'_'; }
 
+// Qt's layout of `text` as one unwrapped line at the origin.
+std::unique_ptr<QTextLayout> OneLineLayout(const QString& text, const QFont& font) {
+  auto layout = std::make_unique<QTextLayout>(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  layout->createLine().setPosition(QPointF(0, 0));
+  layout->endLayout();
+  return layout;
+}
+
 }  // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -56,10 +68,8 @@ void LogView::ShowScrollBars(bool vertical, bool horizontal) {
 }
 
 void LogView::TakeFont() {
-  QTextLayout probe(QStringLiteral(" "), font());
-  probe.beginLayout();
-  const QTextLine line = probe.createLine();
-  probe.endLayout();
+  const auto probe = OneLineLayout(QStringLiteral(" "), font());
+  const QTextLine line = probe->lineAt(0);
   m_ascent = line.ascent();
   m_lineHeight = std::max(1, int(std::ceil(line.height())));
 
@@ -111,14 +121,7 @@ bool LogView::PairsPlaceAsQtDoes() {
     }
   }
   const Line placed = PlacedByPairs(pairs);
-  QTextLayout layout(pairs, font());
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  const QList<QGlyphRun> runs = layout.glyphRuns();
+  const QList<QGlyphRun> runs = OneLineLayout(pairs, font())->glyphRuns();
   if (runs.size() != 1 || runs[0].glyphIndexes() != placed.glyphs) return false;
   const QList<QPointF> positions = runs[0].positions();
   for (qsizetype i = 0; i < positions.size(); ++i) {
@@ -146,22 +149,14 @@ LogView::Line LogView::PlacedByPairs(const QString& text) {
 }
 
 LogView::Line LogView::Laid(const QString& text) {
-  const auto placedByPairs = [&](QChar c) {
-    return IsPlacedByPairs(c) && m_asciiGlyph[std::size_t(c.unicode() - 0x20)] != 0;
-  };
-  if (m_byPairs && std::all_of(text.begin(), text.end(), placedByPairs)) return PlacedByPairs(text);
+  // A glyph the font lacks fails the pairs' check, so m_byPairs covers it.
+  if (m_byPairs && std::all_of(text.begin(), text.end(), IsPlacedByPairs)) return PlacedByPairs(text);
   Line line;
   line.text = text;
   // Anything else Qt lays out, finding another font where it must.
-  line.layout = std::make_shared<QTextLayout>(text, font());
+  line.layout = OneLineLayout(text, font());
   line.layout->setCacheEnabled(true);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  line.layout->setTextOption(option);
-  line.layout->beginLayout();
-  QTextLine laid = line.layout->createLine();
-  laid.setPosition(QPointF(0, 0));
-  line.layout->endLayout();
+  const QTextLine laid = line.layout->lineAt(0);
   line.width = laid.naturalTextWidth();
   line.height = int(std::ceil(laid.height()));
   return line;

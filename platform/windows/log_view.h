@@ -49,11 +49,11 @@ class LogView : public QAbstractScrollArea {
  private:
   struct Line {
     QString text;
-    // A printable ASCII line: glyph i shows character i at x[i]; x has one
+    // A line placed by pairs: glyph i shows character i at x[i]; x has one
     // entry more, the line's width. Any other line keeps Qt's layout.
     QList<quint32> glyphs;
     std::vector<qreal> x;
-    std::shared_ptr<QTextLayout> layout;
+    std::unique_ptr<QTextLayout> layout;
     qreal width = 0;
     int height = 0;  // a line Qt lays out in a fallback font may differ
   };
