@@ -46,7 +46,7 @@ int FdDevice::Fail() {
   return -1;
 }
 
-int FdDevice::TakeBuffered(BYTE* buffer, int n) {
+int FdDevice::TakeBuffered(BYTE* buffer, int n, bool afterGather) {
   int taken = 0;
   bool drained = false;  // a read found fewer bytes than it had room for
   while (taken < n) {
@@ -63,6 +63,7 @@ int FdDevice::TakeBuffered(BYTE* buffer, int n) {
       }
       m_aheadBegin = 0;
       m_aheadEnd = int(r);
+      m_aheadGathered = afterGather;
       drained = std::size_t(r) < m_ahead.size();
     }
     const int chunk = std::min(n - taken, m_aheadEnd - m_aheadBegin);
@@ -94,12 +95,17 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
 
   int got = 0;
   Millis lastByte = start;
+  bool gathered = false;
   for (;;) {
-    const int r = TakeBuffered(buffer + got, n - got);
+    const int r = TakeBuffered(buffer + got, n - got, gathered);
     if (r < 0) return -1;
     if (r > 0) lastByte = Clock::Now();
     got += r;
     if (got == n || atOnce) return got;
+    // Drained at the end of a line that had time to gather: a running
+    // stream's reader cuts lines anyway, and waiting for the gap as well
+    // would cost a wake-up and hold the epoch's last line back.
+    if (r > 0 && m_aheadGathered && InputEndsReads::On() && buffer[got - 1] == '\n') return got;
 
     if (Clock::IsVirtual()) {
       // Never wait for real in virtual time: what is buffered is the answer,
@@ -124,6 +130,7 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
       // when a gap would end the read. What came meanwhile shows there was
       // none; nothing new means there was.
       end = WaitAlive(std::min(deadline, gapEnd));
+      gathered = true;
     } else {
       // Nothing came since the last look: wait for the line, until the gap
       // or the whole time-out ends the read. A line that hung up is ready
@@ -131,6 +138,7 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
       const Millis until = std::min(deadline, gapEnd);
       if (until <= now) return got;
       end = WaitAlive(until, m_fd, POLLIN);
+      gathered = false;
     }
     if (end == WaitEnd::kInput) return got;
   }

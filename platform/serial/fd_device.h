@@ -22,8 +22,9 @@ class FdDevice : public SerialDevice {
   int Fd() const { return m_fd; }
 
  private:
-  // Takes what is buffered now; -1 when the line is gone.
-  int TakeBuffered(BYTE* buffer, int n);
+  // Takes what is buffered now; -1 when the line is gone. `afterGather`:
+  // the caller has just let a burst gather.
+  int TakeBuffered(BYTE* buffer, int n, bool afterGather);
   bool HungUp();
   int Fail();
 
@@ -34,6 +35,7 @@ class FdDevice : public SerialDevice {
   // dozen bytes at a time, and one system call then serves a whole burst.
   std::array<BYTE, 4096> m_ahead{};
   int m_aheadBegin = 0, m_aheadEnd = 0;
+  bool m_aheadGathered = false;  // taken from the line after a burst gathered
 };
 
 // "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.

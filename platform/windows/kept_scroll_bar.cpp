@@ -35,24 +35,53 @@ bool KeptScrollBar::Look::operator==(const Look& other) const {
   const QStyleOptionSlider& a = option;
   const QStyleOptionSlider& b = other.option;
   return pixelRatio == other.pixelRatio && paletteKey == other.paletteKey && a.rect == b.rect && a.state == b.state &&
-         a.direction == b.direction && a.orientation == b.orientation && a.minimum == b.minimum &&
-         a.maximum == b.maximum && a.sliderPosition == b.sliderPosition && a.sliderValue == b.sliderValue &&
-         a.singleStep == b.singleStep && a.pageStep == b.pageStep && a.upsideDown == b.upsideDown &&
-         a.subControls == b.subControls && a.activeSubControls == b.activeSubControls;
+         a.direction == b.direction && a.orientation == b.orientation && a.upsideDown == b.upsideDown &&
+         a.subControls == b.subControls && a.activeSubControls == b.activeSubControls && slider == other.slider &&
+         groove == other.groove && addLine == other.addLine && subLine == other.subLine &&
+         atMinimum == other.atMinimum && atMaximum == other.atMaximum;
 }
 
-void KeptScrollBar::paintEvent(QPaintEvent* event) {
-  // Pressed or hovered parts are drawn from state the widget keeps to itself.
-  if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton) {
-    QScrollBar::paintEvent(event);
-    return;
-  }
+KeptScrollBar::Look KeptScrollBar::CurrentLook() const {
   Look look;
   initStyleOption(&look.option);
   look.option.subControls = QStyle::SC_All;
   look.option.activeSubControls = QStyle::SC_None;
   look.pixelRatio = devicePixelRatioF();
   look.paletteKey = palette().cacheKey();
+  const auto part = [&](QStyle::SubControl sc) {
+    return style()->subControlRect(QStyle::CC_ScrollBar, &look.option, sc, this);
+  };
+  look.slider = part(QStyle::SC_ScrollBarSlider);
+  look.groove = part(QStyle::SC_ScrollBarGroove);
+  look.addLine = part(QStyle::SC_ScrollBarAddLine);
+  look.subLine = part(QStyle::SC_ScrollBarSubLine);
+  look.atMinimum = look.option.sliderValue == look.option.minimum;
+  look.atMaximum = look.option.sliderValue == look.option.maximum;
+  return look;
+}
+
+// Pressed or hovered parts are drawn from state the widget keeps to itself.
+bool KeptScrollBar::DrawnFromPictures() const {
+  return !underMouse() && !isSliderDown() && QApplication::mouseButtons() == Qt::NoButton;
+}
+
+void KeptScrollBar::sliderChange(SliderChange change) {
+  // A log that grew by a line mostly leaves its bar's pixels as they were.
+  // Bars that fade in on a change (transient styles) still hear of it.
+  if (m_showsFront && DrawnFromPictures() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) &&
+      CurrentLook() == m_pictures.front().look) {
+    return;
+  }
+  QScrollBar::sliderChange(change);
+}
+
+void KeptScrollBar::paintEvent(QPaintEvent* event) {
+  m_showsFront = false;
+  if (!DrawnFromPictures()) {
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  const Look look = CurrentLook();
   auto kept = std::find_if(m_pictures.begin(), m_pictures.end(), [&](const Picture& p) { return p.look == look; });
   if (kept == m_pictures.end()) {
     QPixmap pixels(size() * look.pixelRatio);
@@ -74,6 +103,7 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
   // A bar that covers every pixel of itself spares Qt painting the window,
   // the tabs and the page below it each time its range changes.
   setAttribute(Qt::WA_OpaquePaintEvent, m_pictures.front().opaque);
+  m_showsFront = true;
 }
 
 }  // namespace platform

@@ -14,20 +14,29 @@ class KeptScrollBar : public QScrollBar {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void sliderChange(SliderChange change) override;
 
  private:
+  // What the style draws a bar from: its parts' places, not the numbers
+  // behind them, so a range that grew by a line finds the picture it had.
   struct Look {
     QStyleOptionSlider option;
     qreal pixelRatio = 0;
     qint64 paletteKey = 0;
+    QRect slider, groove, addLine, subLine;
+    bool atMinimum = false, atMaximum = false;
     bool operator==(const Look& other) const;
   };
+  Look CurrentLook() const;
   struct Picture {
     Look look;
     QPixmap pixels;
     bool opaque = false;  // every pixel drawn by the style
   };
+  bool DrawnFromPictures() const;
+
   std::list<Picture> m_pictures;  // the most recently shown first
+  bool m_showsFront = false;      // the bar on screen is the first picture
 };
 
 }  // namespace platform

@@ -195,6 +195,36 @@ TEST_F(SerialPortTest, ARunningStreamsReadGathersABurstPastTheShortGap) {
   Clock::UseVirtual(true);
 }
 
+// A running stream's burst that ends at a line end comes back once it had
+// time to gather: the read does not wait for a gap to end it as well.
+TEST_F(SerialPortTest, ARunningStreamsBurstEndingAtALineEndComesBackOnceGathered) {
+  OpenLink();
+  Clock::UseVirtual(false);
+  ASSERT_TRUE(SetCommTimeouts(m_handle, &kLinkTimeouts));
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "stream running" : "session starting");
+    const platform::InputEndsReads inputEndsReads(running);
+    Send("$GPGGA,1*00\r\n");
+    std::thread rest([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      Send("$GPRMC,2*00\r\n");
+    });
+    const platform::Millis start = Clock::Now();
+    const std::string burst = Read(50);
+    const platform::Millis took = Clock::Now() - start;
+    rest.join();
+    if (running) {
+      EXPECT_EQ(burst, "$GPGGA,1*00\r\n$GPRMC,2*00\r\n");
+      // Waiting for the gap as well would end the read 100 ms after the
+      // burst was taken, itself 100 ms after its first bytes.
+      EXPECT_LT(took, 200);
+    } else {
+      EXPECT_EQ(burst + Read(50), "$GPGGA,1*00\r\n$GPRMC,2*00\r\n");
+    }
+  }
+  Clock::UseVirtual(true);
+}
+
 // The receiver's end never reads: the line's buffers fill and a write gives
 // up after the write time-outs, 1000 ms + 15 ms a byte, as on the real clock.
 TEST_F(SerialPortTest, WriteToALineThatStopsDrainingEndsAfterTheWriteTimeOuts) {

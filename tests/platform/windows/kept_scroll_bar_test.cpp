@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QProxyStyle>
 #include <QWidget>
 #include <functional>
 
@@ -44,6 +45,11 @@ TEST_F(KeptScrollBarTest, ShowsWhatQtsOwnBarShows) {
        }},
       {"nothing to scroll", [](QScrollBar& b) { b.setRange(0, 0); }},
       {"a look seen before", [](QScrollBar& b) { b.setRange(0, 400); }},
+      {"a line longer, the slider as it was", [](QScrollBar& b) { b.setRange(0, 401); }},
+      {"off the end by a line", [](QScrollBar& b) { b.setValue(399); }},
+      {"back at the end", [](QScrollBar& b) { b.setValue(401); }},
+      {"back at the start", [](QScrollBar& b) { b.setValue(0); }},
+      {"a line longer at the start", [](QScrollBar& b) { b.setRange(0, 402); }},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -75,6 +81,62 @@ TEST_F(KeptScrollBarTest, ARangeChangeRepaintsTheBarAlone) {
   QApplication::processEvents();
   EXPECT_TRUE(kept.testAttribute(Qt::WA_OpaquePaintEvent));
   EXPECT_EQ(window.paints, before);
+}
+
+// Counts the bars the style draws.
+struct CountingStyle : QProxyStyle {
+  int bars = 0;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    if (control == CC_ScrollBar) ++const_cast<CountingStyle*>(this)->bars;
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+};
+
+// A log that grows by a line moves its slider by less than a pixel: the bar
+// is neither drawn nor painted again.
+TEST_F(KeptScrollBarTest, AChangeThatMovesNoPixelCostsNoDrawing) {
+  CountingStyle* style = new CountingStyle;
+  struct CountedPaints : platform::KeptScrollBar {
+    using KeptScrollBar::KeptScrollBar;
+    int paints = 0;
+    void paintEvent(QPaintEvent* event) override {
+      ++paints;
+      KeptScrollBar::paintEvent(event);
+    }
+  } kept(Qt::Vertical);
+  kept.setStyle(style);
+  kept.setGeometry(400, 400, 14, 160);  // away from the pointer
+  kept.setRange(0, 400);
+  kept.setPageStep(10);
+  kept.setValue(200);
+  kept.show();
+  QApplication::processEvents();
+  const int drawn = style->bars, painted = kept.paints;
+
+  const auto slider = [&] {
+    QStyleOptionSlider option;
+    option.initFrom(&kept);
+    option.orientation = kept.orientation();
+    option.minimum = kept.minimum();
+    option.maximum = kept.maximum();
+    option.pageStep = kept.pageStep();
+    option.sliderPosition = option.sliderValue = kept.value();
+    return kept.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &kept);
+  };
+  const QRect before = slider();
+  kept.setRange(0, 401);
+  ASSERT_EQ(slider(), before);
+  QApplication::processEvents();
+  EXPECT_EQ(style->bars, drawn);
+  EXPECT_EQ(kept.paints, painted);
+
+  kept.setRange(0, 20);  // the slider grows
+  QApplication::processEvents();
+  EXPECT_EQ(style->bars, drawn + 1);
+  EXPECT_GT(kept.paints, painted);
+  kept.setStyle(nullptr);
+  delete style;
 }
 
 }  // namespace
