@@ -31,30 +31,24 @@ bool IsOpaque(const QPixmap& pixels) {
 // session's cost, for a bar that mostly looks as it did before.
 KeptScrollBar::KeptScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
+// The other parts' places follow from the bar's size and orientation.
 bool KeptScrollBar::Look::operator==(const Look& other) const {
   const QStyleOptionSlider& a = option;
   const QStyleOptionSlider& b = other.option;
   return pixelRatio == other.pixelRatio && paletteKey == other.paletteKey && a.rect == b.rect && a.state == b.state &&
          a.direction == b.direction && a.orientation == b.orientation && a.upsideDown == b.upsideDown &&
          a.subControls == b.subControls && a.activeSubControls == b.activeSubControls && slider == other.slider &&
-         groove == other.groove && addLine == other.addLine && subLine == other.subLine &&
          atMinimum == other.atMinimum && atMaximum == other.atMaximum;
 }
 
-KeptScrollBar::Look KeptScrollBar::CurrentLook() const {
-  Look look;
+const KeptScrollBar::Look& KeptScrollBar::CurrentLook() const {
+  Look& look = m_current;
   initStyleOption(&look.option);
   look.option.subControls = QStyle::SC_All;
   look.option.activeSubControls = QStyle::SC_None;
   look.pixelRatio = devicePixelRatioF();
   look.paletteKey = palette().cacheKey();
-  const auto part = [&](QStyle::SubControl sc) {
-    return style()->subControlRect(QStyle::CC_ScrollBar, &look.option, sc, this);
-  };
-  look.slider = part(QStyle::SC_ScrollBarSlider);
-  look.groove = part(QStyle::SC_ScrollBarGroove);
-  look.addLine = part(QStyle::SC_ScrollBarAddLine);
-  look.subLine = part(QStyle::SC_ScrollBarSubLine);
+  look.slider = style()->subControlRect(QStyle::CC_ScrollBar, &look.option, QStyle::SC_ScrollBarSlider, this);
   look.atMinimum = look.option.sliderValue == look.option.minimum;
   look.atMaximum = look.option.sliderValue == look.option.maximum;
   return look;
@@ -81,7 +75,7 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
     return;
   }
-  const Look look = CurrentLook();
+  const Look& look = CurrentLook();
   auto kept = std::find_if(m_pictures.begin(), m_pictures.end(), [&](const Picture& p) { return p.look == look; });
   if (kept == m_pictures.end()) {
     QPixmap pixels(size() * look.pixelRatio);

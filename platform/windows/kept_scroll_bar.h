@@ -23,11 +23,12 @@ class KeptScrollBar : public QScrollBar {
     QStyleOptionSlider option;
     qreal pixelRatio = 0;
     qint64 paletteKey = 0;
-    QRect slider, groove, addLine, subLine;
+    QRect slider;
     bool atMinimum = false, atMaximum = false;
     bool operator==(const Look& other) const;
   };
-  Look CurrentLook() const;
+  // Filled in place: a new style option costs more than the comparison.
+  const Look& CurrentLook() const;
   struct Picture {
     Look look;
     QPixmap pixels;
@@ -37,6 +38,7 @@ class KeptScrollBar : public QScrollBar {
 
   std::list<Picture> m_pictures;  // the most recently shown first
   bool m_showsFront = false;      // the bar on screen is the first picture
+  mutable Look m_current;
 };
 
 }  // namespace platform
