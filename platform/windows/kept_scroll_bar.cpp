@@ -48,10 +48,14 @@ const KeptScrollBar::Look& KeptScrollBar::CurrentLook() const {
   look.option.activeSubControls = QStyle::SC_None;
   look.pixelRatio = devicePixelRatioF();
   look.paletteKey = palette().cacheKey();
+  PlaceSlider(look);
+  return look;
+}
+
+void KeptScrollBar::PlaceSlider(Look& look) const {
   look.slider = style()->subControlRect(QStyle::CC_ScrollBar, &look.option, QStyle::SC_ScrollBarSlider, this);
   look.atMinimum = look.option.sliderValue == look.option.minimum;
   look.atMaximum = look.option.sliderValue == look.option.maximum;
-  return look;
 }
 
 // Pressed or hovered parts are drawn from state the widget keeps to itself.
@@ -62,9 +66,18 @@ bool KeptScrollBar::DrawnFromPictures() const {
 void KeptScrollBar::sliderChange(SliderChange change) {
   // A log that grew by a line mostly leaves its bar's pixels as they were.
   // Bars that fade in on a change (transient styles) still hear of it.
-  if (m_showsFront && DrawnFromPictures() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) &&
-      CurrentLook() == m_pictures.front().look) {
-    return;
+  if (m_showsFront && DrawnFromPictures() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+    // Only the numbers changed since the bar was painted: whatever else
+    // changes its look repaints it anyway.
+    QStyleOptionSlider& option = m_current.option;
+    option.minimum = minimum();
+    option.maximum = maximum();
+    option.singleStep = singleStep();
+    option.pageStep = pageStep();
+    option.sliderPosition = sliderPosition();
+    option.sliderValue = value();
+    PlaceSlider(m_current);
+    if (m_current == m_pictures.front().look) return;
   }
   QScrollBar::sliderChange(change);
 }
