@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake qt6-base-dev libgtest-dev googletest libbenchmark-dev
-          fonts-dejavu-core libgl-dev clang libclang-rt-14-dev libx11-dev libxfixes-dev)
+          fonts-dejavu-core libgl-dev clang libclang-rt-14-dev libx11-dev libxfixes-dev
+          libglib2.0-dev pkg-config)
 
 install_missing() {
   local missing=()

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "platform/system/clock.h"
+#include "platform/windows/glib_wait.h"
 #include "platform/windows/window_impl.h"
 
 namespace platform {
@@ -227,17 +229,12 @@ WaitEnd WaitAlive(Millis until, int fd, short events) {
 
   PresentShownToQt();
   const bool inputEnds = State().inputEndsReads;
+  const QEventLoop::ProcessEventsFlags flags =
+      inputEnds ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
   bool ready = false;
+  // Only where glib's loop cannot be waited beside.
   std::optional<QSocketNotifier> notifier;
-  if (fd >= 0) {
-    notifier.emplace(qintptr(fd), events & POLLOUT ? QSocketNotifier::Write : QSocketNotifier::Read);
-    QObject::connect(&*notifier, &QSocketNotifier::activated, [&] {
-      ready = true;
-      notifier->setEnabled(false);
-    });
-  }
-  QTimer wake;  // its time-out only ends processEvents
-  wake.setSingleShot(true);
+  std::optional<QTimer> wake;  // its time-out only ends processEvents
   for (;;) {
     if (ready) return WaitEnd::kReady;
     const Millis now = Clock::Now();
@@ -251,9 +248,35 @@ WaitEnd WaitAlive(Millis until, int fd, short events) {
       // Wake when the pointer is due to turn busy.
       if (!State().busyCursor) next = std::min<Millis>(next, now + kBusyAfter.count());
     }
-    wake.start(int(std::clamp<Millis>(next - now, 0, kLongestWaitMs)));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
-                                    (inputEnds ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
+    next = std::min(next, now + kLongestWaitMs);
+
+    bool waitInQt = false;
+    switch (WaitBesideGlib(next, fd, events)) {
+      case GlibWaitEnd::kFd:
+        ready = true;
+        break;
+      case GlibWaitEnd::kTime:
+        break;
+      case GlibWaitEnd::kGlib:
+        // A source that has nothing for these flags after all must not spin.
+        waitInQt = !QAbstractEventDispatcher::instance()->processEvents(flags);
+        break;
+      case GlibWaitEnd::kUnavailable:
+        waitInQt = true;
+        break;
+    }
+    if (waitInQt) {
+      if (fd >= 0 && !notifier) {
+        notifier.emplace(qintptr(fd), events & POLLOUT ? QSocketNotifier::Write : QSocketNotifier::Read);
+        QObject::connect(&*notifier, &QSocketNotifier::activated, [&] {
+          ready = true;
+          notifier->setEnabled(false);
+        });
+      }
+      if (!wake) wake.emplace().setSingleShot(true);
+      wake->start(int(std::max<Millis>(next - now, 0)));
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | flags);
+    }
     if (inputEnds) State().lastQtPoll = std::chrono::steady_clock::now();
   }
 }
