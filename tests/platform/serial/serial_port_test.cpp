@@ -63,6 +63,21 @@ class SerialPortTest : public testsupport::PlatformTest {
     return buffer;
   }
 
+  // A 50-byte read while the receiver sends `now`, then `later` 40 ms on;
+  // `took` is how long the read took.
+  std::string ReadWhileSending(const std::string& now, const std::string& later, platform::Millis* took = nullptr) {
+    Send(now);
+    std::thread rest([this, later] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      Send(later);
+    });
+    const platform::Millis start = Clock::Now();
+    const std::string read = Read(50);
+    if (took) *took = Clock::Now() - start;
+    rest.join();
+    return read;
+  }
+
   int m_master = -1;
   std::string m_slavePath;
   HANDLE m_handle = INVALID_HANDLE_VALUE;
@@ -180,13 +195,7 @@ TEST_F(SerialPortTest, ARunningStreamsReadGathersABurstPastTheShortGap) {
   for (const bool running : {false, true}) {
     SCOPED_TRACE(running ? "stream running" : "session starting");
     const platform::InputEndsReads inputEndsReads(running);
-    Send("$GPGGA,");
-    std::thread rest([this] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      Send("120000.000");
-    });
-    const std::string first = Read(50);
-    rest.join();
+    const std::string first = ReadWhileSending("$GPGGA,", "120000.000");
     EXPECT_EQ(first, running ? "$GPGGA,120000.000" : "$GPGGA,");
     if (!running) {
       EXPECT_EQ(Read(50), "120000.000");
@@ -204,15 +213,8 @@ TEST_F(SerialPortTest, ARunningStreamsBurstEndingAtALineEndComesBackOnceGathered
   for (const bool running : {false, true}) {
     SCOPED_TRACE(running ? "stream running" : "session starting");
     const platform::InputEndsReads inputEndsReads(running);
-    Send("$GPGGA,1*00\r\n");
-    std::thread rest([this] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      Send("$GPRMC,2*00\r\n");
-    });
-    const platform::Millis start = Clock::Now();
-    const std::string burst = Read(50);
-    const platform::Millis took = Clock::Now() - start;
-    rest.join();
+    platform::Millis took = 0;
+    const std::string burst = ReadWhileSending("$GPGGA,1*00\r\n", "$GPRMC,2*00\r\n", &took);
     if (running) {
       EXPECT_EQ(burst, "$GPGGA,1*00\r\n$GPRMC,2*00\r\n");
       // Waiting for the gap as well would end the read 100 ms after the
