@@ -4,8 +4,6 @@
 #include <poll.h>
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -16,7 +14,7 @@ namespace {
 
 bool QtRunsGlib() {
   static const bool runs = [] {
-    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
   }();
   return runs;
@@ -25,10 +23,7 @@ bool QtRunsGlib() {
 }  // namespace
 
 GlibWaitEnd WaitBesideGlib(Millis until, int fd, short events) {
-  if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread() ||
-      !QtRunsGlib()) {
-    return GlibWaitEnd::kUnavailable;
-  }
+  if (!QtRunsGlib()) return GlibWaitEnd::kUnavailable;
   GMainContext* context = g_main_context_default();
   if (!g_main_context_acquire(context)) return GlibWaitEnd::kUnavailable;
 

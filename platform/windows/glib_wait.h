@@ -13,7 +13,7 @@ enum class GlibWaitEnd {
   kGlib,         // glib has events for Qt: the caller lets Qt dispatch them
 };
 // Waits at most until `until` (real clock) for `fd` (if not -1) to be ready for
-// `events`, or for anything glib's loop would dispatch.
+// `events`, or for anything glib's loop would dispatch. Only on Qt's thread.
 GlibWaitEnd WaitBesideGlib(Millis until, int fd, short events);
 
 }  // namespace platform

@@ -41,7 +41,7 @@ bool KeptScrollBar::Look::operator==(const Look& other) const {
          atMinimum == other.atMinimum && atMaximum == other.atMaximum;
 }
 
-const KeptScrollBar::Look& KeptScrollBar::CurrentLook() const {
+const KeptScrollBar::Look& KeptScrollBar::CurrentLook() {
   Look& look = m_current;
   initStyleOption(&look.option);
   look.option.subControls = QStyle::SC_All;

@@ -28,7 +28,7 @@ class KeptScrollBar : public QScrollBar {
     bool operator==(const Look& other) const;
   };
   // Filled in place: a new style option costs more than the comparison.
-  const Look& CurrentLook() const;
+  const Look& CurrentLook();
   void PlaceSlider(Look& look) const;
   struct Picture {
     Look look;
@@ -39,7 +39,7 @@ class KeptScrollBar : public QScrollBar {
 
   std::list<Picture> m_pictures;  // the most recently shown first
   bool m_showsFront = false;      // the bar on screen is the first picture
-  mutable Look m_current;         // as last painted, but for the numbers
+  Look m_current;                 // as last painted, but for the numbers
 };
 
 }  // namespace platform
