@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/system/clock.h"
 #include "platform/windows/messages.h"
@@ -35,7 +36,7 @@ int PollFor(int fd, short events, Millis timeoutMs, short* revents) {
 
 }  // namespace
 
-FdDevice::FdDevice(int fd, Kind kind) : m_fd(fd), m_kind(kind) {}
+FdDevice::FdDevice(int fd, Kind kind) : m_fd(fd), m_kind(kind), m_beat(kRunningStreamGapMs) {}
 
 FdDevice::~FdDevice() {
   if (m_fd >= 0) ::close(m_fd);
@@ -46,7 +47,8 @@ int FdDevice::Fail() {
   return -1;
 }
 
-int FdDevice::TakeBuffered(BYTE* buffer, int n, bool afterGather) {
+int FdDevice::TakeBuffered(BYTE* buffer, int n, BurstBeat::Wait waited) {
+  const bool afterGather = waited == BurstBeat::Wait::kGather || waited == BurstBeat::Wait::kNextLook;
   int taken = 0;
   bool drained = false;  // a read found fewer bytes than it had room for
   while (taken < n) {
@@ -65,6 +67,7 @@ int FdDevice::TakeBuffered(BYTE* buffer, int n, bool afterGather) {
       m_aheadEnd = int(r);
       m_aheadGathered = afterGather;
       drained = std::size_t(r) < m_ahead.size();
+      if (InputEndsReads::On()) m_beat.Took(Clock::Now(), std::exchange(waited, BurstBeat::Wait::kNothing));
     }
     const int chunk = std::min(n - taken, m_aheadEnd - m_aheadBegin);
     std::memcpy(buffer + taken, m_ahead.data() + m_aheadBegin, std::size_t(chunk));
@@ -95,9 +98,9 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
 
   int got = 0;
   Millis lastByte = start;
-  bool gathered = false;
+  BurstBeat::Wait waited = BurstBeat::Wait::kNothing;
   for (;;) {
-    const int r = TakeBuffered(buffer + got, n - got, gathered);
+    const int r = TakeBuffered(buffer + got, n - got, waited);
     if (r < 0) return -1;
     if (r > 0) lastByte = Clock::Now();
     got += r;
@@ -130,15 +133,22 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
       // when a gap would end the read. What came meanwhile shows there was
       // none; nothing new means there was.
       end = WaitAlive(std::min(deadline, gapEnd));
-      gathered = true;
+      waited = BurstBeat::Wait::kGather;
     } else {
       // Nothing came since the last look: wait for the line, until the gap
       // or the whole time-out ends the read. A line that hung up is ready
-      // too: the next take finds out.
+      // too: the next take finds out. On a steady beat, sleep instead until
+      // the next burst is whole.
       const Millis until = std::min(deadline, gapEnd);
       if (until <= now) return got;
-      end = WaitAlive(until, m_fd, POLLIN);
-      gathered = false;
+      const Millis look = got == 0 && InputEndsReads::On() ? m_beat.NextLook() : -1;
+      if (look > now && look < until) {
+        end = WaitAlive(look);
+        waited = BurstBeat::Wait::kNextLook;
+      } else {
+        end = WaitAlive(until, m_fd, POLLIN);
+        waited = BurstBeat::Wait::kLineReady;
+      }
     }
     if (end == WaitEnd::kInput) return got;
   }

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 
+#include "platform/serial/burst_beat.h"
 #include "platform/serial/serial_device.h"
 
 namespace platform {
@@ -22,9 +23,9 @@ class FdDevice : public SerialDevice {
   int Fd() const { return m_fd; }
 
  private:
-  // Takes what is buffered now; -1 when the line is gone. `afterGather`:
-  // the caller has just let a burst gather.
-  int TakeBuffered(BYTE* buffer, int n, bool afterGather);
+  // Takes what is buffered now; -1 when the line is gone. `waited`: what
+  // the caller waited for since its last take.
+  int TakeBuffered(BYTE* buffer, int n, BurstBeat::Wait waited);
   bool HungUp();
   int Fail();
 
@@ -36,6 +37,7 @@ class FdDevice : public SerialDevice {
   std::array<BYTE, 4096> m_ahead{};
   int m_aheadBegin = 0, m_aheadEnd = 0;
   bool m_aheadGathered = false;  // taken from the line after a burst gathered
+  BurstBeat m_beat;
 };
 
 // "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.

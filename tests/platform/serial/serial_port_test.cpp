@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/serial/serial_device.h"
 #include "platform/system/clock.h"
@@ -224,6 +225,43 @@ TEST_F(SerialPortTest, ARunningStreamsBurstEndingAtALineEndComesBackOnceGathered
       EXPECT_EQ(burst + Read(50), "$GPGGA,1*00\r\n$GPRMC,2*00\r\n");
     }
   }
+  Clock::UseVirtual(true);
+}
+
+// A receiver on a steady beat, read as the program reads a running stream:
+// once the reads sleep on the beat, every burst still comes back whole, in
+// order and soon after it was sent, and one that comes late is not held back
+// until the beat after it.
+TEST_F(SerialPortTest, ASteadyBeatsBurstsComeBackSoonAndALateOneIsNotHeldBack) {
+  OpenLink();
+  Clock::UseVirtual(false);
+  const platform::InputEndsReads inputEndsReads(true);
+  using SteadyClock = std::chrono::steady_clock;
+  constexpr int kBursts = 10, kLate = 7;
+  constexpr auto kPeriod = std::chrono::milliseconds(300);
+  std::vector<SteadyClock::time_point> sent(kBursts);
+  const auto Burst = [](int i) {
+    return "$GPGGA," + std::to_string(i) + "*00\r\n$GPRMC," + std::to_string(i) + "*00\r\n";
+  };
+  const SteadyClock::time_point begin = SteadyClock::now();
+  std::thread receiver([&] {
+    for (int i = 0; i < kBursts; ++i) {
+      // Later than its beat by more than a gather: a look on the beat finds nothing.
+      std::this_thread::sleep_until(begin + i * kPeriod + (i == kLate ? std::chrono::milliseconds(130) : kPeriod * 0));
+      sent[std::size_t(i)] = SteadyClock::now();
+      Send(Burst(i));
+    }
+  });
+  std::string expected, read;
+  for (int i = 0; i < kBursts; ++i) {
+    expected += Burst(i);
+    while (read.size() < expected.size()) read += Read(50);
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - sent[std::size_t(i)]);
+    // A gather is 100 ms; a burst held to the next beat would take 300.
+    EXPECT_LT(after.count(), 220) << "burst " << i;
+  }
+  receiver.join();
+  EXPECT_EQ(read, expected);
   Clock::UseVirtual(true);
 }
 
