@@ -177,6 +177,7 @@ void LogView::SetText(const QString& text) {
     }
   }
   const std::size_t linesBefore = m_lines.size();
+  const int bottomBefore = LineTop(int(linesBefore));
   TakeLines(std::move(lines));
 
   const bool hadSelection = m_anchor != m_caret;
@@ -185,8 +186,15 @@ void LogView::SetText(const QString& text) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   AdjustScrollBars();
-  if (hadSelection || scrolled) viewport()->update();
-  else if (firstChanged < std::max(linesBefore, m_lines.size())) UpdateLines(int(firstChanged), -1);
+  if (hadSelection || scrolled) {
+    viewport()->update();
+  } else if (firstChanged < std::max(linesBefore, m_lines.size())) {
+    // Below the lower of the old and the new last line the view was blank
+    // and stays so; a line's height more for ink that reaches past a line.
+    const int top = std::max(0, LineTop(int(firstChanged)));
+    const int bottom = std::max(bottomBefore, LineTop(int(m_lines.size()))) + m_lineHeight;
+    viewport()->update(0, top, viewport()->width(), bottom - top);
+  }
 }
 
 QString LogView::Text() const {
@@ -275,10 +283,10 @@ void LogView::Select(Place anchor, Place caret) {
   if (after[0] != after[1]) UpdateLines(after[0].line, after[1].line);
 }
 
-// Lines first to last (-1: to the bottom of the view) are painted anew.
+// Lines first to last are painted anew.
 void LogView::UpdateLines(int first, int last) {
   const int top = std::max(0, LineTop(first));
-  const int bottom = last < 0 ? viewport()->height() : LineTop(last + 1);
+  const int bottom = LineTop(last + 1);
   if (bottom > top) viewport()->update(0, top, viewport()->width(), bottom - top);
 }
 

@@ -142,12 +142,13 @@ TEST_F(LogViewTest, EveryWayTheTextChangesShowsAsQtsEditShowsIt) {
   EXPECT_TRUE(m_page.events.empty());  // the program's changes notify no one
 }
 
-// An update repaints the lines from the first that changed, not those above.
-TEST_F(LogViewTest, AGrowingLogRepaintsOnlyItsNewLines) {
+// An update repaints the lines from the first that changed down to the
+// lower of the old and the new last line, not those above nor the blank below.
+TEST_F(LogViewTest, AChangedLogRepaintsOnlyTheLinesThatChanged) {
   View().setGeometry(0, 0, 190, 172);  // in sight, so Qt paints it
   View().raise();
-  Log().SetWindowText(Lines(0, 4).c_str());
-  QApplication::processEvents();
+  const int lineHeight = LineHeight(View().font());
+  const auto Top = [&](int line) { return 4 + line * lineHeight; };  // line 0 is the empty one
   struct PaintedRegion : QObject {
     QRegion region;
     bool eventFilter(QObject*, QEvent* event) override {
@@ -155,15 +156,30 @@ TEST_F(LogViewTest, AGrowingLogRepaintsOnlyItsNewLines) {
       return false;
     }
   } painted;
-  View().viewport()->installEventFilter(&painted);
-  Log().SetWindowText((Lines(0, 4) + Lines(4, 6)).c_str());
-  QApplication::processEvents();
-  // Lines 0 (empty) to 4 were there; 5 and 6 are new.
-  const int lineHeight = LineHeight(View().font()), firstNewTop = 4 + 5 * lineHeight;
-  EXPECT_GE(painted.region.boundingRect().top(), firstNewTop);
-  EXPECT_TRUE(painted.region.contains(QPoint(20, firstNewTop + lineHeight / 2)));
-  EXPECT_TRUE(painted.region.contains(QPoint(20, firstNewTop + 3 * lineHeight / 2)));
-  View().viewport()->removeEventFilter(&painted);
+  const struct {
+    const char* name;
+    std::wstring before, next;
+    int firstChanged, lastChanged;  // lines, counting the empty first one
+  } cases[] = {
+      {"grows", Lines(0, 4), Lines(0, 4) + Lines(4, 6), 5, 6},
+      {"shrinks", Lines(0, 6), Lines(0, 2), 3, 6},
+      {"emptied", Lines(0, 6), L"", 1, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().SetWindowText(c.before.c_str());
+    QApplication::processEvents();
+    painted.region = QRegion();
+    View().viewport()->installEventFilter(&painted);
+    Log().SetWindowText(c.next.c_str());
+    QApplication::processEvents();
+    View().viewport()->removeEventFilter(&painted);
+    const QRect rect = painted.region.boundingRect();
+    EXPECT_EQ(rect.top(), Top(c.firstChanged)) << "the lines above stay as they were";
+    for (int line = c.firstChanged; line <= c.lastChanged; ++line)
+      EXPECT_TRUE(painted.region.contains(QPoint(20, Top(line) + lineHeight / 2))) << "line " << line;
+    EXPECT_LE(rect.bottom(), Top(c.lastChanged + 2)) << "the blank below stays as it was";
+  }
 }
 
 TEST_F(LogViewTest, TheUserSelectsAndCopiesAndANewTextClearsTheSelection) {
