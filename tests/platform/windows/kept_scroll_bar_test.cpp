@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QWidget>
 #include <functional>
 
@@ -19,12 +20,15 @@ class KeptScrollBarTest : public testsupport::PlatformTest {};
 
 TEST_F(KeptScrollBarTest, ShowsWhatQtsOwnBarShows) {
   QWidget window;
-  window.resize(240, 200);
+  window.resize(480, 420);
   QScrollBar plain(Qt::Vertical, &window);
   platform::KeptScrollBar kept(Qt::Vertical, &window);
-  plain.setGeometry(0, 0, 14, 160);
-  kept.setGeometry(0, 0, 14, 160);
+  // Apart, however they are turned, so the window shows both, and away
+  // from the pointer.
+  plain.setGeometry(10, 220, 14, 160);
+  kept.setGeometry(240, 220, 14, 160);
   window.show();
+  QApplication::processEvents();
 
   const struct {
     const char* name;
@@ -60,6 +64,13 @@ TEST_F(KeptScrollBarTest, ShowsWhatQtsOwnBarShows) {
     const QImage expected = shown(plain);
     EXPECT_TRUE(shown(kept) == expected);
     EXPECT_TRUE(shown(kept) == expected) << "drawn again from the kept picture";
+    // What Qt painted into the window, where a kept picture is copied.
+    QApplication::processEvents();
+    const auto inWindow = [&](QScrollBar& bar) {
+      return window.screen()->grabWindow(window.winId(), bar.x(), bar.y(), bar.width(), bar.height())
+          .toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_TRUE(inWindow(kept) == inWindow(plain)) << "in the window";
   }
 }
 
