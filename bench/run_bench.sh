@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints gpsview's figures beside the reference (gpsd's gpsdecode, gpsd with cgps or xgps)
 # measured in the same run on the same bytes. BUILD (default build) holds the
-# binaries; BENCH_LIVE_SECONDS (default 60) is each live window; REPEATS (3).
+# binaries; BENCH_LIVE_SECONDS (default 60) is each live window; REPEATS (3) the
+# turns of each side for the throughput and the live cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -9,7 +10,10 @@ live=${BENCH_LIVE_SECONDS:-60}
 repeats=${REPEATS:-3}
 work=$(mktemp -d)
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() {
+  for p in "${pids[@]}" $(cat "$work"/*.pid 2>/dev/null); do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -18,10 +22,11 @@ hwm_kb() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }
 # Starts gpssim at 57600 baud on a new pty; prints the pty path.
 start_sim() {
   "$build/gpssim" --baud 57600 >"$work/sim$1" 2>/dev/null &
-  pids+=($!)
+  echo $! >"$work/sim$1.pid"  # called in a subshell: the caller stops it with stop_sim
   for _ in $(seq 50); do [ -s "$work/sim$1" ] && break; sleep 0.1; done
   head -1 "$work/sim$1"
 }
+stop_sim() { kill "$(cat "$work/sim$1.pid")" 2>/dev/null || true; }
 
 echo "measuring throughput (${repeats} runs each) ..." >&2
 # Everything but the throughput in one run; the throughput, ours and gpsdecode's,
@@ -76,30 +81,50 @@ echo "measuring memory over a 24-hour virtual session ..." >&2
 "$build/bench/gpsview_soak" 24 >"$work/soak" 2>/dev/null
 soak_kb="$(awk '/peak_rss_kb_1h/ { print $2 }' "$work/soak")/$(awk '/peak_rss_kb_end/ { print $2 }' "$work/soak")"
 
-echo "measuring live cost and start-up (${live} s windows) ..." >&2
-pty=$(start_sim 1)
-"$build/bench/gpsview_live" "$pty" "$live" >"$work/live" 2>"$work/live.err"
-ours_cpu=$(awk '/cpu_s_per_hour/ { print $2 }' "$work/live")
-ours_start=$(awk '/first_frame_ms/ { print $2 }' "$work/live")
-ours_rss=$(awk '/peak_rss_kb/ { print $2 }' "$work/live")
-
-pty2=$(start_sim 2)
-port=$((20000 + RANDOM % 10000))
-stty -F "$pty2" 57600 raw 2>/dev/null || true
-launched=$(date +%s%N)
-gpsd -N -n -b -s 57600 -S "$port" "$pty2" 2>/dev/null &
-gpsd_pid=$!; pids+=($gpsd_pid)
-script -qfc "TERM=xterm cgps -s localhost:$port" "$work/cgps.out" >/dev/null 2>&1 </dev/null &
-pids+=($!)
-for _ in $(seq 200); do grep -q "Latitude" "$work/cgps.out" 2>/dev/null && break; sleep 0.05; done
-ref_start=$(( ($(date +%s%N) - launched) / 1000000 ))
-sleep 3
-cgps_pid=$(pgrep -n -x cgps || true)
-t0=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
-sleep "$live"
-t1=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
-ref_cpu=$(s_per_hour "$t0" "$t1" "$live")
-ref_rss=$(( $(hwm_kb $gpsd_pid) + $(hwm_kb "$cgps_pid") ))
+echo "measuring live cost and start-up (${repeats} turns each of ${live} s windows) ..." >&2
+# Ours and gpsd + cgps in turns, each on its own simulated receiver, and the
+# medians compared: on this kind of machine one minute can cost twice the next.
+our_live_turn() {
+  local pty
+  pty=$(start_sim "ours$1")
+  "$build/bench/gpsview_live" "$pty" "$live" >"$work/live$1" 2>"$work/live$1.err"
+  awk '/cpu_s_per_hour/ { print $2 }' "$work/live$1" >>"$work/ours_cpu"
+  awk '/first_frame_ms/ { print $2 }' "$work/live$1" >>"$work/ours_start"
+  awk '/peak_rss_kb/ { print $2 }' "$work/live$1" >>"$work/ours_rss"
+  stop_sim "ours$1"
+}
+ref_live_turn() {
+  local pty port launched gpsd_pid script_pid cgps_pid t0 t1
+  pty=$(start_sim "ref$1")
+  port=$((20000 + RANDOM % 10000))
+  stty -F "$pty" 57600 raw 2>/dev/null || true
+  launched=$(date +%s%N)
+  gpsd -N -n -b -s 57600 -S "$port" "$pty" 2>/dev/null &
+  gpsd_pid=$!; pids+=($gpsd_pid)
+  script -qfc "TERM=xterm cgps -s localhost:$port" "$work/cgps$1.out" >/dev/null 2>&1 </dev/null &
+  script_pid=$!; pids+=($script_pid)
+  for _ in $(seq 200); do grep -q "Latitude" "$work/cgps$1.out" 2>/dev/null && break; sleep 0.05; done
+  echo $(( ($(date +%s%N) - launched) / 1000000 )) >>"$work/ref_start"
+  sleep 3
+  cgps_pid=$(pgrep -n -x cgps || true)
+  t0=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
+  sleep "$live"
+  t1=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
+  s_per_hour "$t0" "$t1" "$live" >>"$work/ref_cpu"
+  echo $(( $(hwm_kb $gpsd_pid) + $(hwm_kb "$cgps_pid") )) >>"$work/ref_rss"
+  kill "$cgps_pid" "$script_pid" "$gpsd_pid" 2>/dev/null || true
+  stop_sim "ref$1"
+}
+for i in $(seq "$repeats"); do
+  our_live_turn "$i"
+  ref_live_turn "$i"
+done
+ours_cpu=$(median <"$work/ours_cpu")
+ours_start=$(median <"$work/ours_start")
+ours_rss=$(sort -n "$work/ours_rss" | tail -1)
+ref_cpu=$(median <"$work/ref_cpu")
+ref_start=$(median <"$work/ref_start")
+ref_rss=$(sort -n "$work/ref_rss" | tail -1)
 
 desktop=unmeasured
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xgps >/dev/null; then
