@@ -191,9 +191,7 @@ void LogView::SetText(const QString& text) {
   } else if (firstChanged < std::max(linesBefore, m_lines.size())) {
     // Below the lower of the old and the new last line the view was blank
     // and stays so; a line's height more for ink that reaches past a line.
-    const int top = std::max(0, LineTop(int(firstChanged)));
-    const int bottom = std::max(bottomBefore, LineTop(int(m_lines.size()))) + m_lineHeight;
-    viewport()->update(0, top, viewport()->width(), bottom - top);
+    UpdateRows(LineTop(int(firstChanged)), std::max(bottomBefore, LineTop(int(m_lines.size()))) + m_lineHeight);
   }
 }
 
@@ -284,9 +282,11 @@ void LogView::Select(Place anchor, Place caret) {
 }
 
 // Lines first to last are painted anew.
-void LogView::UpdateLines(int first, int last) {
-  const int top = std::max(0, LineTop(first));
-  const int bottom = LineTop(last + 1);
+void LogView::UpdateLines(int first, int last) { UpdateRows(LineTop(first), LineTop(last + 1)); }
+
+// The view's rows from top to bottom (from the frame; top may be above it).
+void LogView::UpdateRows(int top, int bottom) {
+  top = std::max(0, top);
   if (bottom > top) viewport()->update(0, top, viewport()->width(), bottom - top);
 }
 

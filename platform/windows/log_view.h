@@ -78,6 +78,7 @@ class LogView : public QAbstractScrollArea {
   void AdjustScrollBars();
   void Select(Place anchor, Place caret);
   void UpdateLines(int first, int last);
+  void UpdateRows(int top, int bottom);
   void DrawLine(QPainter& painter, int index, int top) const;
   void CopySelection() const;
 

@@ -247,7 +247,7 @@ TEST_F(SerialPortTest, ASteadyBeatsBurstsComeBackSoonAndALateOneIsNotHeldBack) {
   std::thread receiver([&] {
     for (int i = 0; i < kBursts; ++i) {
       // Later than its beat by more than a gather: a look on the beat finds nothing.
-      std::this_thread::sleep_until(begin + i * kPeriod + (i == kLate ? std::chrono::milliseconds(130) : kPeriod * 0));
+      std::this_thread::sleep_until(begin + i * kPeriod + std::chrono::milliseconds(i == kLate ? 130 : 0));
       sent[std::size_t(i)] = SteadyClock::now();
       Send(Burst(i));
     }

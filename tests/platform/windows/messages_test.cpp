@@ -93,7 +93,6 @@ TEST_F(MessagesTest, TheVirtualLoopJumpsToTheNextTimer) {
   EXPECT_EQ(m_page.events, Events{"timer 7 at 250"});
 }
 
-
 // On the real clock a wait for the line keeps Qt working (a Qt timer fires
 // meanwhile) and ends when the line has bytes, or when its time is up. The
 // suite runs this with and without Qt's glib loop.
