@@ -7,6 +7,7 @@
 
 #include "app/page_set.h"
 #include "app/transcript_record.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/property_sheet.h"
 #include "platform/windows/simulated_user.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/gps_view_app.h"
 
 #include "app/page_set.h"
-#include "platform/windows/app_entry.h"
+#include "platform/base/init_order.h"
 #include "reception/receiver_state.h"
 
 // After the platform's own state, before the receiver store and the port, so

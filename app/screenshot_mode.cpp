@@ -7,7 +7,8 @@
 #include <filesystem>
 
 #include "app/page_set.h"
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/property_sheet.h"
 

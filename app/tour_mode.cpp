@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/page_set.h"
+#include "platform/base/clock.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 #include "platform/windows/property_sheet.h"
 #include "platform/windows/simulated_user.h"
 

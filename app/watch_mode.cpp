@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "app/transcript_mode.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/windows/message_box.h"
 #include "platform/serial/serial_device.h"
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "bench/session_pages.h"
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/system/registry_file.h"
 #include "sim/sim_receiver.h"
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "bench/session_pages.h"
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
+#include "platform/events/scheduled_input.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 

@@ -3,12 +3,13 @@
 #include <iterator>
 
 #include "link/gps_port.h"
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
+#include "platform/events/message_queue.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/system/files.h"
 #include "platform/system/registry.h"
 #include "platform/windows/app_entry.h"
 #include "platform/windows/message_box.h"
-#include "platform/windows/messages.h"
 #include "platform/windows/simulated_user.h"
 #include "resources/dialogs.h"
 

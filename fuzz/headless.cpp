@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/events/message_queue.h"
 #include "platform/system/files.h"
 #include "platform/system/registry.h"
 #include "platform/windows/app_entry.h"
-#include "platform/windows/messages.h"
 #include "resources/dialogs.h"
 
 namespace fuzzing {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/windows/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/property_sheet.h"
 

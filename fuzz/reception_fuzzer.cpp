@@ -12,8 +12,8 @@
 #include "fuzz/headless.h"
 #include "link/gps_port.h"
 #include "pages/status/cn_page.h"
+#include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "fuzz/headless.h"
 #include "link/gps_port.h"
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "sim/nmea_text.h"
 #include "sim/sim_receiver.h"
 #include "sim/sirf_binary.h"

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/system/clock.h"
+#include "platform/events/waits.h"
 #include "reception/receiver_state.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // at one of five rates, sends framed command sentences, computes sentence
 // checksums and recovers a receiver that speaks SiRF binary.
 #pragma once
+#include "platform/base/cstring.h"
 #include "platform/serial/serial.h"
-#include "platform/windows/cstring.h"
 
 class CGpsPort {
  public:

@@ -6,7 +6,7 @@
 #pragma once
 #include <array>
 
-#include "platform/windows/win_types.h"
+#include "platform/base/win_types.h"
 
 // --- Sent: fixed sentences ---------------------------------------------------
 

@@ -3,7 +3,7 @@
 
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
-#include "platform/system/clock.h"
+#include "platform/events/waits.h"
 
 namespace {
 constexpr DWORD kReadSize = 50;

@@ -5,7 +5,7 @@
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "pages/status/cn_page.h"
-#include "platform/system/clock.h"
+#include "platform/events/waits.h"
 
 void CCnPage::SetSessionButtons(bool running) {
   m_openButton.EnableWindow(!running);

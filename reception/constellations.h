@@ -4,7 +4,7 @@
 // number the same satellite differently (SBAS 33-64 or 120-158, QZSS 1-10 or
 // 193-202, ...); a SatelliteId is the same for all of them.
 #pragma once
-#include "platform/windows/cstring.h"
+#include "platform/base/cstring.h"
 
 namespace gnss {
 

@@ -9,8 +9,7 @@
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "pages/status/cn_page.h"
-#include "platform/system/clock.h"
-#include "platform/windows/messages.h"
+#include "platform/events/waits.h"
 #include "reception/receiver_state.h"
 
 namespace {

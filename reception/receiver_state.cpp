@@ -1,7 +1,7 @@
 #include "reception/receiver_state.h"
 
 #include "link/gps_port.h"
-#include "platform/windows/app_entry.h"
+#include "platform/base/init_order.h"
 
 // Constructed in this order (and destroyed in reverse, also through exit):
 // the port sits between the replies and the published date and time.

@@ -1,7 +1,7 @@
 // The receiver state store: process-wide values through which the pages share
 // what the receiver last said, the message log and a few session settings.
 #pragma once
-#include "platform/windows/cstring.h"
+#include "platform/base/cstring.h"
 
 // Latest sentences and replies, stored whole as cut by the reception loop.
 extern CString g_lastRmc;

@@ -3,7 +3,7 @@
 // link/receiver_interface.h, so a GP-only stream takes the rows it always took.
 #include "link/receiver_interface.h"
 #include "pages/status/cn_page.h"
-#include "platform/system/clock.h"
+#include "platform/events/waits.h"
 #include "reception/receiver_state.h"
 #include "reception/sentence_fields.h"
 

@@ -13,7 +13,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/windows/cstring.h"
+#include "platform/base/cstring.h"
 
 namespace fields {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "sim/output_line.h"
 
 namespace sim {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 
 namespace sim {
 namespace {

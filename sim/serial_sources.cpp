@@ -1,7 +1,7 @@
 // The port sources "sim[:OPTIONS]" and "replay:PATH[,loop][,fast]".
 #include <map>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "sim/capture_replay.h"
 #include "sim/sim_receiver.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "sim/receiver_model.h"
 #include "sim/timed_source.h"
 

@@ -1,6 +1,6 @@
 #include "sim/timed_source.h"
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 
 namespace sim {
 

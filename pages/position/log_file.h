@@ -1,7 +1,7 @@
 // The position log file of a series: wide text in, one 8-bit line out per
 // Write, ended by CR LF, with a count of the lines written since opening.
 #pragma once
-#include "platform/windows/win_types.h"
+#include "platform/base/win_types.h"
 // (before files.h, which uses its types)
 #include "platform/system/files.h"
 

@@ -7,7 +7,7 @@
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "pages/settings/sending_button.h"
-#include "platform/system/clock.h"
+#include "platform/events/waits.h"
 #include "platform/windows/data_exchange.h"
 #include "resources/resource.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/page_conventions.h"
 #include "pages/status/cn_page.h"
-#include "platform/system/clock.h"
+#include "platform/events/waits.h"
 #include "reception/receiver_state.h"
 #include "reception/sentence_fields.h"
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/windows/cstring.h"
+#include "platform/base/cstring.h"
 #include "reception/constellations.h"
 
 namespace gnss {

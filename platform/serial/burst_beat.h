@@ -4,7 +4,7 @@
 // sleep until that moment and take the burst in one look, instead of waking
 // at its first bytes and again when it has gathered.
 #pragma once
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 
 namespace platform {
 

@@ -10,8 +10,8 @@
 #include <limits>
 #include <utility>
 
-#include "platform/system/clock.h"
-#include "platform/windows/messages.h"
+#include "platform/base/clock.h"
+#include "platform/events/waits.h"
 
 namespace platform {
 namespace {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/base/clock.h"
 #include "platform/serial/fd_device.h"
-#include "platform/system/clock.h"
 
 namespace platform {
 namespace {

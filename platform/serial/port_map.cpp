@@ -14,9 +14,9 @@
 #include <map>
 #include <set>
 
+#include "platform/base/init_order.h"
 #include "platform/serial/fd_device.h"
 #include "platform/serial/gpsd_device.h"
-#include "platform/windows/app_entry.h"
 
 namespace platform {
 namespace {

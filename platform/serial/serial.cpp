@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/init_order.h"
 #include "platform/serial/port_map.h"
-#include "platform/windows/app_entry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // "COMn:" name, the settings and time-out records, ReadFile, WriteFile and
 // CloseHandle. A COM name resolves through the port map (serial_device.h).
 #pragma once
-#include "platform/windows/win_types.h"
+#include "platform/base/win_types.h"
 
 struct DCB {
   DWORD DCBlength = sizeof(DCB);

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/base/clock.h"
+#include "platform/events/waits.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
-#include "platform/windows/messages.h"
 
 namespace platform {
 

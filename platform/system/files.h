@@ -6,8 +6,8 @@
 #pragma once
 #include <string>
 
-#include "platform/windows/cstring.h"
-#include "platform/windows/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 class CFileException {};
 

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/base/init_order.h"
 #include "platform/serial/serial_device.h"
 #include "platform/system/registry_file.h"
-#include "platform/windows/app_entry.h"
 
 namespace platform {
 namespace {

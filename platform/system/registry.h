@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "platform/windows/win_types.h"
+#include "platform/base/win_types.h"
 
 LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
                      void* security, HKEY* result, DWORD* disposition);

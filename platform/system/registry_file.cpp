@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/windows/cstring.h"
+#include "platform/base/cstring.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/windows/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace platform {
 

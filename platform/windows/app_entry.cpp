@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "platform/windows/property_sheet.h"
 
 namespace platform {

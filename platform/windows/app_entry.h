@@ -18,9 +18,3 @@ void StartHeadless(int& argc, char** argv, HeadlessClock clock = HeadlessClock::
 // The same for a program that takes no arguments of its own (fuzzers, benchmarks).
 void StartHeadless(const char* programName, HeadlessClock clock = HeadlessClock::kVirtual);
 }  // namespace platform
-
-// Order of the process-wide objects: the platform's own state first, then the
-// application object, then the receiver store and the port. Destruction runs
-// in reverse, also through exit().
-#define GPSVIEW_INIT_ORDER(n) __attribute__((init_priority(n)))
-constexpr int kInitOrderPlatform = 200;

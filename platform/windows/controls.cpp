@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/events/qt_delivery.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/windows/log_view.h"
 #include "platform/windows/window_impl.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/windows/win_types.h"
+#include "platform/base/win_types.h"
 
 enum class ControlKind {
   Label,          // static text

@@ -2,8 +2,8 @@
 // exclude the right and bottom edge; a fresh context has a black 1-pixel pen,
 // a white brush, black text and an opaque background.
 #pragma once
-#include "platform/windows/cstring.h"
-#include "platform/windows/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 class CWnd;
 class QImage;

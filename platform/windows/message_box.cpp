@@ -4,7 +4,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "platform/windows/messages.h"
+#include "platform/base/clock.h"
+#include "platform/events/message_queue.h"
 #include "platform/windows/property_sheet.h"
 #include "platform/windows/window_impl.h"
 

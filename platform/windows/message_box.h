@@ -3,8 +3,8 @@
 #pragma once
 #include <functional>
 
-#include "platform/system/clock.h"
-#include "platform/windows/cstring.h"
+#include "platform/base/clock.h"
+#include "platform/base/cstring.h"
 
 namespace platform {
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/events/message_queue.h"
+#include "platform/events/window_host.h"
+
 namespace platform {
 namespace {
 
@@ -31,9 +34,46 @@ void Unlink(HWND hwnd, std::vector<HWND>& released) {
   released.push_back(hwnd);
 }
 
+// The windows as the message loop sees them.
+class LoopWindows final : public WindowHost {
+ public:
+  bool IsLive(HWND hwnd) const override { return IsLiveWindow(hwnd); }
+
+  HWND NeedingPaint(HWND filter) const override {
+    for (HWND hwnd : Windows()) {
+      if (hwnd->invalid && IsShownWithParents(hwnd) && (!filter || filter == hwnd)) return hwnd;
+    }
+    return nullptr;
+  }
+
+  LRESULT Dispatch(const MSG& msg) override {
+    HWND hwnd = msg.hwnd;
+    if (!IsLiveWindow(hwnd)) return 0;
+    LRESULT result = 0;
+    if (hwnd->owner) {
+      const HandlerScope handler;
+      result = hwnd->owner->WindowProc(msg.message, msg.wParam, msg.lParam);
+    }
+    // A paint handler that forgot to validate must not be called forever.
+    if (msg.message == WM_PAINT && IsLiveWindow(hwnd)) hwnd->invalid = false;
+    return result;
+  }
+
+  void PresentShown() override { PresentShownToQt(); }
+
+  void RunOutsideHandlers(const std::function<void()>& code) override {
+    const OutsideHandlers outside;
+    code();
+  }
+};
+
 }  // namespace
 
 HWND NewWindow(WindowRole role, HWND parent) {
+  [[maybe_unused]] static const bool handedToLoop = [] {
+    SetWindowHost(*new LoopWindows);  // never destroyed, as the windows' records
+    return true;
+  }();
   HWND hwnd = new WindowImpl;
   hwnd->role = role;
   hwnd->parent = parent;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "platform/windows/dialog_template.h"
 #include "platform/windows/wnd.h"
 
@@ -102,16 +102,5 @@ void ApplyControlText(HWND hwnd, const CString& text);
 void ShowControlText(HWND hwnd);
 // Enables or disables a window; input made while it is disabled never reaches it.
 void SetWindowEnabled(HWND hwnd, bool enable);
-
-// The message queue (messages.cpp): timers, and what it holds for a window.
-UINT_PTR SetWindowTimer(HWND hwnd, UINT_PTR id, UINT elapse);
-bool KillWindowTimer(HWND hwnd, UINT_PTR id);
-void ForgetWindowMessages(HWND hwnd);
-// Drops the user input from a control that waits in the queue.
-void ForgetQueuedInput(HWND control);
-// Lets Qt hand over the input it holds now (posted to the queue).
-void DeliverHeldInput();
-
-// Dialog templates: those registered by tests first, then the program's.
 
 }  // namespace platform

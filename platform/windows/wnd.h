@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "platform/windows/cstring.h"
-#include "platform/windows/messages.h"
+#include "platform/base/cstring.h"
+#include "platform/events/message_queue.h"
 
 class CDC;
 class CDataExchange;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/windows/app_entry.h"
+#include "platform/base/init_order.h"
 #include "tests/link/pseudo_terminal.h"
 
 namespace linktest {

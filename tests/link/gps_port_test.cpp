@@ -7,8 +7,8 @@
 #include <string>
 
 #include "link/receiver_interface.h"
+#include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 #include "tests/link/exit_report.h"
 #include "tests/link/pseudo_terminal.h"

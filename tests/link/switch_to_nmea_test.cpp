@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "link/gps_port.h"
+#include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 #include "sim/sim_receiver.h"
 #include "tests/link/exit_report.h"
 #include "tests/support/harness.h"

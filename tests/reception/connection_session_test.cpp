@@ -8,8 +8,9 @@
 #include <string>
 
 #include "link/receiver_interface.h"
+#include "platform/base/clock.h"
+#include "platform/events/message_queue.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 #include "tests/pages/status/cn_page_fixture.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 
 class ScriptedLine {
  public:

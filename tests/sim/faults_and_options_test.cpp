@@ -1,7 +1,7 @@
 // Fault modes of the simulated receiver, its option text, and the "sim"
 // source reached through a COM port name.
+#include "platform/base/clock.h"
 #include "platform/serial/serial.h"
-#include "platform/system/clock.h"
 #include "sim/sim_receiver.h"
 #include "tests/sim/port_reader.h"
 #include "tests/support/platform_harness.h"

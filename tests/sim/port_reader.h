@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 
 namespace simtest {
 

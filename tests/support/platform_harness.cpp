@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/events/scheduled_input.h"
 #include "platform/serial/serial_device.h"
 #include "platform/windows/log_view.h"
 #include "platform/system/files.h"

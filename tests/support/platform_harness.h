@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "platform/windows/message_box.h"
 #include "platform/windows/property_sheet.h"
 

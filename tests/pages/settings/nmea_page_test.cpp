@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;

@@ -4,7 +4,7 @@
 #include "pages/settings/cmd_page.h"
 #include "pages/settings/low_page.h"
 #include "pages/settings/nmea_page.h"
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;

@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/status/cn_page_fixture.h"
 

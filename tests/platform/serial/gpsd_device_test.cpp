@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 #include "tests/platform/serial/loopback_listener.h"
 #include "tests/support/platform_harness.h"
 

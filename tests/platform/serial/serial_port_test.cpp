@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/clock.h"
+#include "platform/events/waits.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
-#include "platform/windows/messages.h"
 #include "tests/support/platform_harness.h"
 
 namespace {

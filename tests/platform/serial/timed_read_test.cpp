@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "platform/system/clock.h"
 #include "tests/support/platform_harness.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "platform/events/qt_delivery.h"
+#include "platform/events/waits.h"
 #include "platform/windows/gdi.h"
 #include "platform/windows/window_impl.h"
 #include "tests/platform/windows/test_page.h"

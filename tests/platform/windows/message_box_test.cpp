@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/events/waits.h"
 #include "platform/windows/window_impl.h"
 #include "tests/platform/windows/test_page.h"
 #include "tests/support/platform_harness.h"

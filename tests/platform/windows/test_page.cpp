@@ -1,6 +1,6 @@
 #include "tests/platform/windows/test_page.h"
 
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 #include "platform/windows/gdi.h"
 
 namespace platformtest {

@@ -1,4 +1,4 @@
-#include "platform/windows/glib_wait.h"
+#include "platform/events/glib_wait.h"
 
 #include <glib.h>
 #include <poll.h>

@@ -25,6 +25,10 @@ using LPCTSTR = const wchar_t*;
 #define FALSE 0
 #endif
 
+// A window is a record the window layer keeps; below it, only its address.
+struct WindowImpl;
+using HWND = WindowImpl*;
+
 // A handle is a 32-bit number; all bits set means invalid.
 using HANDLE = std::int32_t;
 constexpr HANDLE INVALID_HANDLE_VALUE = -1;
@@ -55,6 +59,14 @@ constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_APP = 0x8000;
 // Property sheet: the user picked tab wParam.
 constexpr UINT WM_SHEET_SELECT_TAB = WM_APP + 1;
+
+// A message as the queue holds it.
+struct MSG {
+  HWND hwnd = nullptr;
+  UINT message = WM_NULL;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
 
 // WM_COMMAND notification codes (HIWORD of wParam; LOWORD is the control id).
 constexpr UINT BN_CLICKED = 0;

@@ -1,36 +1,10 @@
-// One thread, one message queue of our own. Qt input is turned into messages
-// posted here; handlers run only when a pump dispatches them.
+// Waits on the one clock: pauses, and reads and writes waiting for their line.
+// On the real clock Qt keeps the windows painted meanwhile; user input ends a
+// running stream's read so that the pump handles it now.
 #pragma once
-#include <functional>
-
-#include "platform/system/clock.h"
-#include "platform/windows/win_types.h"
-
-struct WindowImpl;
-using HWND = WindowImpl*;
-
-struct MSG {
-  HWND hwnd = nullptr;
-  UINT message = WM_NULL;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-};
-
-BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Never blocks. When the queue is empty it first lets Qt deliver pending input,
-// runs scheduled input that is due, posts due timers and, if still nothing is
-// queued, a WM_PAINT for a window that needs painting.
-BOOL PeekMessageW(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, UINT removeFlags);
-BOOL TranslateMessage(const MSG* msg);
-LRESULT DispatchMessageW(const MSG* msg);
+#include "platform/base/clock.h"
 
 namespace platform {
-// Runs pumps and waits (real time: for Qt events or the next timer; virtual
-// time: jumps to the next timer or scheduled input) until done() holds. Returns
-// false if, on the virtual clock, nothing is left that could ever make it hold.
-bool RunMessageLoopUntil(const std::function<bool()>& done);
-// Drops every queued message, timer and scheduled input (tests).
-void ResetMessageQueue();
 
 // While one lives (the reception loop's reads once the stream runs), a read
 // hands over the bytes it has as soon as the user acts, so that the pump
@@ -59,4 +33,8 @@ enum class WaitEnd { kTime, kReady, kInput };
 // the pointer shows busy until the program pumps again. User input stays with
 // Qt, unless it ends a read: then Qt hands it over first.
 WaitEnd WaitAlive(Millis until, int fd = -1, short events = 0);
+
 }  // namespace platform
+
+// A pause on the real clock keeps the windows painted (see WaitAlive).
+void Sleep(DWORD milliseconds);

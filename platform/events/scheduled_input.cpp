@@ -1,25 +1,11 @@
-#include "platform/system/clock.h"
+#include "platform/events/scheduled_input.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cstdint>
 #include <vector>
-
-#include "platform/windows/messages.h"
 
 namespace platform {
 namespace {
-
-struct ClockState {
-  bool isVirtual = false;
-  Millis virtualNow = 0;
-  std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
-};
-
-ClockState& State() {
-  static ClockState state;
-  return state;
-}
 
 struct ScheduledInput {
   Millis when;
@@ -38,34 +24,6 @@ std::uint64_t g_inputOrder = 0;
 Millis g_runningInputTime = -1;
 
 }  // namespace
-
-void Clock::UseVirtual(bool useVirtual) {
-  State().isVirtual = useVirtual;
-  State().virtualNow = 0;
-  State().realStart = std::chrono::steady_clock::now();
-}
-
-bool Clock::IsVirtual() { return State().isVirtual; }
-
-Millis Clock::Now() {
-  if (State().isVirtual) return State().virtualNow;
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               State().realStart)
-      .count();
-}
-
-void Clock::WaitUntil(Millis when) {
-  if (State().isVirtual) {
-    State().virtualNow = std::max(State().virtualNow, when);
-    return;
-  }
-  const Millis now = Now();
-  if (when > now) std::this_thread::sleep_for(std::chrono::milliseconds(when - now));
-}
-
-void Clock::Advance(Millis delta) {
-  if (State().isVirtual && delta > 0) State().virtualNow += delta;
-}
 
 void ScheduleInput(Millis when, std::function<void()> action) {
   Inputs().push_back({when, g_inputOrder++, std::move(action), true});
@@ -111,14 +69,3 @@ Millis NextUserInput() { return Earliest(true); }
 void ClearScheduledInput() { Inputs().clear(); }
 
 }  // namespace platform
-
-void Sleep(DWORD milliseconds) {
-  const platform::Millis until = platform::Clock::Now() + milliseconds;
-  if (platform::Clock::IsVirtual()) {
-    platform::Clock::WaitUntil(until);
-  } else {
-    platform::WaitAlive(until);
-  }
-}
-
-DWORD GetTickCount() { return DWORD(platform::Clock::Now()); }

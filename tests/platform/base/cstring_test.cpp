@@ -1,8 +1,8 @@
 // Text conversions at the edges: what comes from files may be any bytes.
 #include <gtest/gtest.h>
 
+#include "platform/base/cstring.h"
 #include "platform/system/registry_file.h"
-#include "platform/windows/cstring.h"
 
 namespace {
 

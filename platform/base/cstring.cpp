@@ -1,4 +1,4 @@
-#include "platform/windows/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <cstdarg>
 #include <cwchar>

@@ -2,7 +2,7 @@
 // line's, with no Qt timer or socket notifier made and dropped for it. Qt
 // dispatches only when glib has something for it.
 #pragma once
-#include "platform/system/clock.h"
+#include "platform/base/clock.h"
 
 namespace platform {
 
