@@ -15,7 +15,8 @@ class NoWindows final : public WindowHost {
 
 // Never destroyed: exit() may run from a handler.
 WindowHost*& Host() {
-  static WindowHost* host = new NoWindows;
+  static WindowHost* const none = new NoWindows;
+  static WindowHost* host = none;
   return host;
 }
 
