@@ -217,14 +217,7 @@ struct Slot {
   int snr = 0;
 };
 
-class TranscriptTest : public testsupport::GpsViewTest, public testing::WithParamInterface<const char*> {};
-
-std::string RecordingName(const testing::TestParamInfo<const char*>& info) {
-  std::string name = info.param;
-  name = name.substr(0, name.find(".log"));
-  for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
-}
+class TranscriptTest : public testsupport::GpsViewTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
   const std::string capture = RecordingPath(GetParam());
@@ -303,7 +296,8 @@ TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, TranscriptTest,
-                         testing::Values("haicom-305N.log", "bu353s4.log", "et-332.log"), RecordingName);
+                         testing::Values("haicom-305N.log", "bu353s4.log", "et-332.log"),
+                         testsupport::RecordingTestName);
 
 // ---- Receivers of several constellations --------------------------------
 
@@ -452,7 +446,7 @@ void ExpectRowsSeenByTheSecondOpinion(const QJsonObject& line, const SeenSky& se
 }
 
 class MultiConstellationTranscriptTest : public testsupport::GpsViewTest,
-                                         public testing::WithParamInterface<const char*> {};
+                                         public testing::WithParamInterface<std::string> {};
 
 TEST_P(MultiConstellationTranscriptTest, AgreesWithTheSecondOpinion) {
   const std::string capture = RecordingPath(GetParam());
@@ -521,7 +515,7 @@ TEST_P(MultiConstellationTranscriptTest, AgreesWithTheSecondOpinion) {
 INSTANTIATE_TEST_SUITE_P(Recordings, MultiConstellationTranscriptTest,
                          testing::Values("neo-m8n.log", "quectel-l76k-nmea.log", "st-teseo-liv3f.log",
                                          "ublox-zed-f9t-ubx_nmea_l5.log", "sirfstarv-nmea.log"),
-                         RecordingName);
+                         testsupport::RecordingTestName);
 
 class BinaryRecordingTranscriptTest : public testsupport::GpsViewTest {};
 

@@ -1,7 +1,11 @@
 // The receiver recordings kept with the tests (tests/recordings: byte-exact
-// streams, NAME.log.chk holding gpsd's reading of each).
+// streams, NAME.log.chk holding gpsd's reading of each, NAME.log.transcript
+// the program's golden transcript of each).
 #pragma once
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -10,5 +14,9 @@ namespace testsupport {
 std::string RecordingPath(const std::string& name);
 // The whole file, byte for byte.
 std::string ReadRecording(const std::string& name);
+// Every recording of the folder (NAME.log), by name, as the folder holds them now.
+std::vector<std::string> AllRecordings();
+// A test name for the recording a parameterised test runs on: "gp-320fw.log" is "gp_320fw".
+std::string RecordingTestName(const testing::TestParamInfo<std::string>& info);
 
 }  // namespace testsupport
