@@ -10,20 +10,21 @@ namespace {
 
 struct CachedReceiver {
   std::shared_ptr<SimReceiver> receiver;
-  platform::Millis createdAt;
+  std::uint64_t timeline;
 };
 
 // A receiver keeps its state while the program closes and reopens its port
 // (the binary-protocol recovery does), so each option text maps to one
-// receiver for the life of the process. One made before the clock was reset
-// (a new test) belongs to another timeline and is replaced.
+// receiver for the life of the clock. One made on an earlier start of the
+// clock (by a test before this one) is replaced: its epochs and its settings
+// belong to another session.
 std::shared_ptr<SimReceiver> ReceiverFor(std::string_view optionsText) {
   static std::map<std::string, CachedReceiver, std::less<>> receivers;
-  const platform::Millis now = platform::Clock::Now();
+  const std::uint64_t timeline = platform::Clock::Timeline();
   auto found = receivers.find(optionsText);
-  if (found == receivers.end() || found->second.createdAt > now) {
+  if (found == receivers.end() || found->second.timeline != timeline) {
     auto receiver = std::make_shared<SimReceiver>(ParseReceiverOptions(optionsText));
-    found = receivers.insert_or_assign(std::string(optionsText), CachedReceiver{receiver, now}).first;
+    found = receivers.insert_or_assign(std::string(optionsText), CachedReceiver{receiver, timeline}).first;
   }
   return found->second.receiver;
 }

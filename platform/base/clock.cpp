@@ -9,6 +9,7 @@ namespace {
 
 struct ClockState {
   bool isVirtual = false;
+  std::uint64_t timeline = 0;
   Millis virtualNow = 0;
   std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
 };
@@ -22,11 +23,14 @@ ClockState& State() {
 
 void Clock::UseVirtual(bool useVirtual) {
   State().isVirtual = useVirtual;
+  ++State().timeline;
   State().virtualNow = 0;
   State().realStart = std::chrono::steady_clock::now();
 }
 
 bool Clock::IsVirtual() { return State().isVirtual; }
+
+std::uint64_t Clock::Timeline() { return State().timeline; }
 
 Millis Clock::Now() {
   if (State().isVirtual) return State().virtualNow;

@@ -15,6 +15,9 @@ class Clock {
   // Switch the process to the virtual clock (starting at 0 ms) or back to real time.
   static void UseVirtual(bool useVirtual);
   static bool IsVirtual();
+  // Tells the clock's starts apart: each UseVirtual begins a new timeline, and
+  // what was made on another one (by a test before this one) is out of date.
+  static std::uint64_t Timeline();
   // Milliseconds since the clock started.
   static Millis Now();
   // Wait until the clock reads `when` (real: sleep; virtual: jump forward).

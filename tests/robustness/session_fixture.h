@@ -25,7 +25,6 @@ class SessionTest : public testsupport::GpsViewTest {
 
   void SetUp() override {
     GpsViewTest::SetUp();
-    g_trailIndex = 0;
     m_sheet = std::make_unique<testsupport::SheetHarness>(
         std::vector<CPropertyPage*>{&m_status, &m_position, &m_positionView, &m_message});
   }

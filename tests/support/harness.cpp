@@ -1,6 +1,7 @@
 #include "tests/support/harness.h"
 
 #include "link/gps_port.h"
+#include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
 
 namespace testsupport {
@@ -16,6 +17,7 @@ void GpsViewTest::SetUp() {
   PlatformTest::SetUp();
   ClosePort();
   ResetReceiverStore();
+  g_trailIndex = 0;
 }
 
 void GpsViewTest::TearDown() {

@@ -5,8 +5,9 @@
 
 namespace testsupport {
 
-// A PlatformTest that also starts with the receiver store at its start
-// values (ResetReceiverStore) and the program's port closed.
+// A PlatformTest that also starts with the program's state as it starts: the
+// receiver store at its start values (ResetReceiverStore), the position
+// trail's index at 0, and the program's port closed.
 class GpsViewTest : public PlatformTest {
  protected:
   void SetUp() override;

@@ -13,13 +13,7 @@
 
 namespace positiontest {
 
-class PositionTest : public testsupport::GpsViewTest {
- protected:
-  void SetUp() override {
-    GpsViewTest::SetUp();
-    g_trailIndex = 0;
-  }
-};
+class PositionTest : public testsupport::GpsViewTest {};
 
 inline const QImage& PlotImage(CWnd& positionPage) {
   const QImage* image = static_cast<const CWnd*>(positionPage.GetDlgItem(CPositionPage::IDC_PLOT))->GetSurface();
