@@ -156,7 +156,7 @@ int WriteGpx(const std::vector<std::string>& logs, std::ostream& out, std::ostre
   }
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<gpx version=\"1.1\" creator=\"" << kVersionText << "\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
-  for (std::size_t i = 0; i < logs.size(); ++i) {
+  for (std::size_t i = 0; i < logs.size() && out; ++i) {
     const long unreadable = WriteTrack(logs[i], *files[i], out);
     if (unreadable) {
       err << "gpsview: " << logs[i] << ": " << unreadable << (unreadable == 1 ? " line" : " lines")

@@ -25,8 +25,8 @@ std::optional<LogPoint> ReadLogLine(std::string_view line);
 
 // Writes the document for `logs` to `out`; each log with lines it cannot
 // read gets one line on `err` counting them. A log that cannot be opened
-// stops it before anything is written. Returns the process status: 0, or 1
-// when a log cannot be opened.
+// stops it before anything is written; `out` failing stops it too. Returns
+// the process status: 0, or 1 when a log cannot be opened.
 int WriteGpx(const std::vector<std::string>& logs, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -1,5 +1,8 @@
 // gpsview's entry: reads the command line, puts the sources behind the COM
 // ports, then hands over to the framework, which runs the application object.
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "app/gpx_export.h"
 #include "app/port_recording.h"
 #include "app/screenshot_mode.h"
+#include "app/standard_output.h"
 #include "app/tour_mode.h"
 #include "app/transcript_mode.h"
 #include "app/watch_mode.h"
@@ -26,6 +30,7 @@
 namespace {
 
 constexpr const char* kRegistryFileName = "registry.reg";
+constexpr int kOutputFailedStatus = 3;
 
 void ListPorts() {
   const auto ports = platform::ListPortMap();
@@ -62,20 +67,51 @@ bool Record(const std::string& path) {
   return true;
 }
 
-void WriteLine(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);  // each second is out even if the program ends early
+// Lives until the very end: the transcript writes its last seconds from an exit hook.
+app::StandardOutput& Output() {
+  static auto* output = new app::StandardOutput(STDOUT_FILENO);
+  return *output;
+}
+
+void SayOutputFailed(const char* consequence) {
+  std::fprintf(stderr, "gpsview: cannot write standard output: %s; %s\n", Output().Problem().c_str(), consequence);
+}
+
+// Each second goes out whole as it ends, even if the program ends early;
+// a failure is told once.
+app::StandardOutput::State WriteLine(const std::string& line) {
+  const bool failedBefore = Output().GetState() == app::StandardOutput::State::kFailed;
+  if (!Output().WriteLine(line) && !failedBefore && Output().GetState() == app::StandardOutput::State::kFailed) {
+    SayOutputFailed("it ends with the last whole line");
+  }
+  return Output().GetState();
+}
+
+int ExportGpx(const std::vector<std::string>& logs) {
+  std::ostream out(&Output());
+  const int status = app::WriteGpx(logs, out, std::cerr);
+  if (status == 0 && Output().EndRecord()) return 0;
+  // Mended: a document cut short is not left behind as if it were whole.
+  const bool removed = Output().DropRecord();
+  switch (Output().GetState()) {
+    case app::StandardOutput::State::kOpen: return status;
+    case app::StandardOutput::State::kReaderGone: return 0;
+    case app::StandardOutput::State::kFailed: break;
+  }
+  SayOutputFailed(removed ? "no part of the GPX document is left there" : "the GPX document there is incomplete");
+  return kOutputFailedStatus;
 }
 
 [[noreturn]] void RunTranscript(const app::CommandLine& options, int& argc, char** argv) {
   platform::StartHeadless(argc, argv);
-  const std::string error = app::ScheduleTranscript({options.transcriptCapture, options.baud}, WriteLine);
+  const std::string error =
+      app::ScheduleTranscript({options.transcriptCapture, options.baud}, [](const std::string& line) { WriteLine(line); });
   if (!error.empty()) {
     std::fprintf(stderr, "gpsview: %s\n", error.c_str());
     exit(1);
   }
-  exit(platform::RunApplication(argc, argv));
+  const int status = platform::RunApplication(argc, argv);
+  exit(Output().GetState() == app::StandardOutput::State::kFailed ? kOutputFailedStatus : status);
 }
 
 [[noreturn]] void RunWatch(const app::CommandLine& options, int& argc, char** argv) {
@@ -111,6 +147,9 @@ std::string ScratchRoot() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Mended: a closed pipe (a reader gone, a recording into a FIFO) is a
+  // failed write to handle where it happens, not the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
   resources::RegisterWithPlatform();
   sim::RegisterSerialSources();
   const app::CommandLine options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -126,7 +165,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", app::kVersionText);
     return 0;
   }
-  if (options.gpx) return app::WriteGpx(options.gpxLogs, std::cout, std::cerr);
+  if (options.gpx) return ExportGpx(options.gpxLogs);
 
   // Mended: detection fills the COM numbers a partial --port map leaves free.
   for (const auto& [comNumber, source] : options.ports) platform::MapPort(comNumber, source);

@@ -16,6 +16,7 @@ using platform::Millis;
 // a pause in progress finishes first.
 constexpr Millis kSignalLookMs = 100;
 constexpr int kSessionOverStatus = 1;
+constexpr int kOutputFailedStatus = 3;
 constexpr int kSignalStatusBase = 128;
 
 volatile std::sig_atomic_t caughtSignal = 0;
@@ -46,11 +47,20 @@ void CatchWatchSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-std::shared_ptr<WatchRun> ScheduleWatch(const WatchOptions& options, TranscriptSink sink) {
+std::shared_ptr<WatchRun> ScheduleWatch(const WatchOptions& options, WatchSink sink) {
   auto run = std::make_shared<WatchRun>();
   platform::MapPort(1, options.source);
   const long long lastSecond = options.seconds;
-  ScheduleDrivenSession(BaudIndex(options.baud), std::move(sink),
+  // A line that cannot be written ends the run at once: nothing after it could be either.
+  auto write = [run, sink = std::move(sink)](const std::string& line) {
+    if (run->end != WatchRun::End::kRunning) return;
+    switch (sink(line)) {
+      case StandardOutput::State::kOpen: break;
+      case StandardOutput::State::kReaderGone: run->end = WatchRun::End::kReaderGone; break;
+      case StandardOutput::State::kFailed: run->end = WatchRun::End::kOutputFailed; break;
+    }
+  };
+  ScheduleDrivenSession(BaudIndex(options.baud), std::move(write),
                         {[run, lastSecond](long long second, Millis, Millis sessionOverAt) {
                            if (run->end != WatchRun::End::kRunning) return true;
                            if (sessionOverAt >= 0) {
@@ -67,7 +77,9 @@ std::shared_ptr<WatchRun> ScheduleWatch(const WatchOptions& options, TranscriptS
 
 int WatchExitStatus(const WatchRun& run) {
   switch (run.end) {
-    case WatchRun::End::kTimeUp: return 0;
+    case WatchRun::End::kTimeUp:
+    case WatchRun::End::kReaderGone: return 0;
+    case WatchRun::End::kOutputFailed: return kOutputFailedStatus;
     case WatchRun::End::kSignal: return kSignalStatusBase + run.signal;
     default: return kSessionOverStatus;
   }

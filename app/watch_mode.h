@@ -4,12 +4,14 @@
 // The watch only listens: it answers No to the questions that would send to
 // the receiver (a reset, the switch back to NMEA). It ends after the chosen
 // number of seconds, when the session ends, or on Ctrl+C, closing the port
-// the normal way. gpsview runs it on real time.
+// the normal way, or when its lines can no longer be written. gpsview runs it
+// on real time.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "app/driven_session.h"
+#include "app/standard_output.h"
 
 namespace app {
 
@@ -19,8 +21,11 @@ struct WatchOptions {
   unsigned baud = 4800;
 };
 
+// Takes each line; says whether the output is still open.
+using WatchSink = std::function<StandardOutput::State(const std::string& line)>;
+
 struct WatchRun {
-  enum class End { kRunning, kTimeUp, kSessionOver, kSignal };
+  enum class End { kRunning, kTimeUp, kSessionOver, kSignal, kReaderGone, kOutputFailed };
   End end = End::kRunning;
   int signal = 0;  // with kSignal
 };
@@ -32,11 +37,12 @@ void CatchWatchSignals();
 
 // Puts the source behind COM1 and schedules the user's part, starting now;
 // call before the application runs. The record says how the run ended.
-std::shared_ptr<WatchRun> ScheduleWatch(const WatchOptions& options, TranscriptSink sink);
+std::shared_ptr<WatchRun> ScheduleWatch(const WatchOptions& options, WatchSink sink);
 
-// 0 when the seconds ran out, 1 when the session ended by itself (the port
-// could not be opened, the source went away, no NMEA), 128 + the signal's
-// number after Ctrl+C (130) or SIGTERM (143).
+// 0 when the seconds ran out or the reader of the lines went away (| head),
+// 1 when the session ended by itself (the port could not be opened, the
+// source went away, no NMEA), 3 when a line could not be written (a full
+// disk), 128 + the signal's number after Ctrl+C (130) or SIGTERM (143).
 int WatchExitStatus(const WatchRun& run);
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // The position series of the Position View page: Save/Stop, the start of a
 // series (or of its next file) and the tick that samples one position.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
@@ -10,7 +13,14 @@ namespace {
 constexpr WORD kFirstSeriesPoint = 10;
 constexpr WORD kSeriesPointEnd = 110;
 constexpr WORD kLinesPerFile = 600;
+constexpr const wchar_t* kLogStopped = L"Write Error!!";
 constexpr const wchar_t* kLogRoot = L"\\Tolm_POSITION_LOG";
+
+// Says on stderr what became of the series' file, with errno's reason.
+void SayLogFailed(const CString& file, const char* failed, const char* consequence) {
+  std::fprintf(stderr, "gpsview: position log %s: cannot be %s (%s); %s\n", platform::HostPath(file).c_str(), failed,
+               std::strerror(errno), consequence);
+}
 
 }  // namespace
 
@@ -48,15 +58,28 @@ void CPositionPage::StartSeries() {
   // Mended: a file of the same name (two starts in one second, or a switch
   // while the time stands still) is continued, never emptied.
   m_log.Close();
-  if (m_log.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite)) m_log.SeekToEnd();
+  if (m_log.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite)) {
+    m_log.SeekToEnd();
+  } else {
+    // Mended: the series that writes nothing says so, on stderr alone; the
+    // page shows "Init..." as it always has.
+    SayLogFailed(path, "opened", "the series writes nothing");
+  }
 }
 
 void CPositionPage::SeriesTick() {
   if (!m_log.IsOpen()) return;
   const CString line =
       CString::Formatted(L"%s,%s,%f,%f", g_utcDate.c_str(), g_utcTime.c_str(), g_longitude, g_latitude);
-  // Mended: a failed write (full disk) loses this sample only; the series goes on.
-  m_log.Write(line.c_str(), UINT(line.GetLength()));
+  // Mended: a sample that cannot be written (a full disk) stops the logging,
+  // on the page and on stderr, instead of the count going on over lines that
+  // are not there; no part of the line is left in the file.
+  if (!m_log.Write(line.c_str(), UINT(line.GetLength()))) {
+    SayLogFailed(m_log.GetFilePath(), "written", "logging stopped: Stop, then Save, starts a new file");
+    m_log.Close();
+    m_finalEdit.SetWindowText(kLogStopped);
+    return;
+  }
   if (m_log.GetLineCount() >= kLinesPerFile) {
     m_log.Close();
     StartSeries();

@@ -84,8 +84,12 @@ CFile::~CFile() {
 
 BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   if (m_fd >= 0) CFile::Close();
-  const auto parts = platform::DeviceParts(CString(fileName));
-  if (!parts || parts->empty()) return FALSE;
+  m_fileName = CString(fileName);
+  const auto parts = platform::DeviceParts(m_fileName);
+  if (!parts || parts->empty()) {
+    errno = EINVAL;
+    return FALSE;
+  }
   // Mended: only a regular file is opened, and without blocking on the way: a
   // FIFO in a log file's place must not hang the program.
   int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
@@ -106,6 +110,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return FALSE;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -123,14 +128,26 @@ BOOL CFile::Write(const void* buffer, UINT count) {
   }
   struct stat before {};
   const bool sized = ::fstat(m_fd, &before) == 0;
-  ssize_t written;
-  do {
-    written = ::write(m_fd, buffer, count);
-  } while (written < 0 && errno == EINTR);
+  const auto* bytes = static_cast<const char*>(buffer);
+  UINT done = 0;
+  int why = 0;
+  while (done < count) {
+    const ssize_t written = ::write(m_fd, bytes + done, count - done);
+    if (written > 0) {
+      done += UINT(written);
+    } else if (written == 0 || errno != EINTR) {
+      why = written < 0 ? errno : ENOSPC;
+      break;
+    }
+  }
   // Mended: a full disk must not leave part of a record behind.
-  if (written > 0 && UINT(written) < count && sized) ::ftruncate(m_fd, before.st_size);
+  if (done > 0 && done < count && sized) ::ftruncate(m_fd, before.st_size);
   ::flock(m_fd, LOCK_UN);
-  return written >= 0 && UINT(written) == count ? TRUE : FALSE;
+  if (done < count) {
+    errno = why;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void CFile::Close() {

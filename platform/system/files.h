@@ -30,14 +30,18 @@ class CFile {
   // Opens a regular file only. A file opened for writing is only ever appended to.
   virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr);
   // Appends all bytes in one write, under an exclusive advisory lock; returns
-  // FALSE, leaving the file as it was, when they could not all be written.
+  // FALSE, leaving the file as it was, when they could not all be written
+  // (errno then says why).
   virtual BOOL Write(const void* buffer, UINT count);
   virtual void Close();
   void SeekToEnd();
   bool IsOpenHandle() const { return m_fd >= 0; }
+  // The name given to the last Open.
+  CString GetFilePath() const { return m_fileName; }
 
  private:
   int m_fd = -1;
+  CString m_fileName;
 };
 
 BOOL CreateDirectoryW(LPCWSTR path, void* security);

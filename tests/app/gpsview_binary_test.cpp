@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -131,6 +133,39 @@ TEST_F(GpsviewBinaryTest, TwoProgramsOnOneRootKeepEveryLogLineWhole) {
   };
   ASSERT_EQ(std::system(("(" + tour("a") + " & " + tour("b") + "; wait)").c_str()), 0);
   EXPECT_EQ(LoggedLines(dir / "shared"), 2 * oneTour);
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Each mode that writes to standard output: on a full disk it says so and
+// ends with status 3; a reader that goes away (| head) ends it quietly.
+TEST_F(GpsviewBinaryTest, OutputThatCannotBeWrittenSaysSoAndAReaderGoneEndsQuietly) {
+  const fs::path dir(TempDir());
+  {
+    std::ofstream log(dir / "long.log", std::ios::binary);  // more than a pipe holds as GPX
+    for (int i = 0; i < 3000; ++i) log << "20070408,0953" << std::setw(2) << std::setfill('0') << i % 60 << ",153.031201,-27.126404\r\n";
+  }
+  const std::string modes[] = {"--gpx '" + (dir / "long.log").string() + "'",
+                               "--transcript " + testsupport::RecordingPath("bu353s4.log"),
+                               "--watch sim --seconds 30"};
+  const std::string program = "QT_QPA_PLATFORM=offscreen '" GPSVIEW_BINARY_DIR "/gpsview' ";
+  for (const std::string& mode : modes) {
+    SCOPED_TRACE(mode);
+    const Outcome full = RunShell(program + mode + " 2>&1 >/dev/full");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_NE(full.output.find("gpsview: cannot write standard output: No space left on device; "), std::string::npos)
+        << full.output;
+
+    const Outcome headed = RunShell("{ " + program + mode + " 2>'" + (dir / "err").string() + "'; echo $? >'" +
+                                    (dir / "status").string() + "'; } | head -1 >/dev/null");
+    EXPECT_EQ(ReadText(dir / "status"), "0\n");
+    EXPECT_EQ(ReadText(dir / "err"), "");
+  }
 }
 
 // A start without a display (the headless modes) says nothing on stderr:

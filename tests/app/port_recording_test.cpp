@@ -35,7 +35,10 @@ TEST_F(PortRecordingTest, ARecordingOfTheSimulatedReceiverReplaysToTheSameTransc
   // Twenty seconds of the receiver from power-on: no fix, 2D, then 3D.
   auto receiver = std::make_shared<sim::SimReceiver>(sim::ReceiverOptions{.seed = 5});
   std::vector<std::string> live;
-  app::ScheduleWatch({"sim", 20, 4800}, [&live](const std::string& line) { live.push_back(line); });
+  app::ScheduleWatch({"sim", 20, 4800}, [&live](const std::string& line) {
+    live.push_back(line);
+    return app::StandardOutput::State::kOpen;
+  });
   platform::MapPort(1, [recording, receiver] { return recording->Wrap(receiver->OpenDevice(), "sim:seed=5"); });
   ASSERT_EQ(theApp.InitInstance(), FALSE);
   recording.reset();

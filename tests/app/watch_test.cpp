@@ -13,6 +13,7 @@
 
 #include "app/gps_view_app.h"
 #include "link/gps_port.h"
+#include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 #include "tests/support/child_process.h"
 #include "tests/support/harness.h"
@@ -31,14 +32,18 @@ class WatchTest : public testsupport::GpsViewTest {
   // of the test's own behind COM1, or to schedule a signal).
   Watched Watch(const app::WatchOptions& options, const std::function<void()>& before = {}) {
     Watched watched;
-    watched.run = app::ScheduleWatch(options, [&watched](const std::string& line) {
+    watched.run = app::ScheduleWatch(options, [&watched, this](const std::string& line) {
       watched.lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+      return watched.lines.size() > m_linesTaken ? m_outputAfter : app::StandardOutput::State::kOpen;
     });
     if (before) before();
     EXPECT_EQ(theApp.InitInstance(), FALSE);
     EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE) << "the port is closed at the end";
     return watched;
   }
+  // The output takes this many lines, then is in this state.
+  std::size_t m_linesTaken = std::size_t(-1);
+  app::StandardOutput::State m_outputAfter = app::StandardOutput::State::kOpen;
 };
 
 std::string Messages(const QJsonObject& line) {
@@ -64,6 +69,28 @@ TEST_F(WatchTest, EndsWithTheSessionAndSaysWhy) {
   ASSERT_FALSE(watched.lines.empty());
   EXPECT_EQ(Messages(watched.lines.back()), R"(["ReadFile cann't work"])");
   EXPECT_LE(watched.lines.back()["t"].toInt(), 8);
+}
+
+TEST_F(WatchTest, EndsAtTheFirstLineThatCannotBeWritten) {
+  // Each with a receiver of its own, starting from power-on.
+  const struct {
+    const char* source;
+    app::StandardOutput::State output;
+    app::WatchRun::End end;
+    int status;
+  } cases[] = {{"sim:seed=3", app::StandardOutput::State::kReaderGone, app::WatchRun::End::kReaderGone, 0},
+               {"sim:seed=4", app::StandardOutput::State::kFailed, app::WatchRun::End::kOutputFailed, 3}};
+  for (const auto& c : cases) {
+    m_linesTaken = 6;
+    m_outputAfter = c.output;
+    const Watched watched = Watch({c.source, 0, 4800});
+    EXPECT_EQ(watched.run->end, c.end);
+    EXPECT_EQ(app::WatchExitStatus(*watched.run), c.status);
+    EXPECT_EQ(watched.lines.size(), 7u) << "no line after the one that failed";
+    platform::ResetMessageQueue();
+    platform::Clock::UseVirtual(true);
+    ResetReceiverStore();
+  }
 }
 
 TEST_F(WatchTest, OnlyListensAnsweringNoToWhatWouldSendToTheReceiver) {

@@ -116,33 +116,34 @@ TEST_F(FaultTest, UnpluggedMidSeriesKeepsEveryLineAndTheSeriesGoesOn) {
   EXPECT_TRUE(AllWhole(lines));
 }
 
-TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheSeriesGoesOn) {
+TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheLoggingStopsVisibly) {
   UseReceiver({});
   StartSeriesAt(5000);
   std::unique_ptr<FileSizeLimit> full;
-  std::uintmax_t sizeWhenFull = 0;
+  std::size_t linesBefore = 0;
   At(60000, [&] {
     // Room for two and a half more lines, then the disk is full for a minute.
-    sizeWhenFull = std::filesystem::file_size(LogFiles().at(0));
-    full = std::make_unique<FileSizeLimit>(sizeWhenFull + 100);
+    linesBefore = LogLines(ReadFile(LogFiles().at(0))).size();
+    full = std::make_unique<FileSizeLimit>(std::filesystem::file_size(LogFiles().at(0)) + 100);
   });
   CString statusWhileFull, statusLater;
   At(110000, [&] { statusWhileFull = testsupport::Text(m_positionView, CPositionPage::IDC_FINAL); });
   At(120000, [&] { full.reset(); });
   At(179000, [&] { statusLater = testsupport::Text(m_positionView, CPositionPage::IDC_FINAL); });
   CloseAt(180000);
+  testing::internal::CaptureStderr();
   RunSession();
+  const std::string said = testing::internal::GetCapturedStderr();
 
   const auto files = LogFiles();
   ASSERT_EQ(files.size(), 1u);
   const auto lines = LogLines(ReadFile(files[0]));
   EXPECT_TRUE(AllWhole(lines));
-  // Before: whole lines; while full: two more; after: about one a second again.
-  const std::size_t linesBefore = sizeWhenFull / (lines.at(0).size() + 2);
-  EXPECT_GE(lines.size(), linesBefore + 2 + 55);
-  EXPECT_LT(lines.size(), linesBefore + 2 + 10 + 60);
-  EXPECT_EQ(statusWhileFull.Find(L"POS "), 0) << statusWhileFull.ToUtf8();
-  EXPECT_NE(statusLater, statusWhileFull);
+  // Before: whole lines; while full: the two that fit; then no more, and the page says so.
+  EXPECT_EQ(lines.size(), linesBefore + 2);
+  EXPECT_EQ(statusWhileFull, L"Write Error!!");
+  EXPECT_EQ(statusLater, L"Write Error!!");
+  EXPECT_NE(said.find(": cannot be written (File too large); logging stopped"), std::string::npos) << said;
   EXPECT_EQ(m_status.IsRunning(), 0);  // closed by the user, not by the fault
 }
 

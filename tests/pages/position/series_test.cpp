@@ -120,7 +120,11 @@ TEST_F(SeriesTest, StartWithoutDateIsRefused) {
 TEST_F(SeriesTest, FailedOpenLeavesTheTicksIdle) {
   // A file where the log folder should be: nothing can be created below it.
   { std::ofstream(platform::HostPath(L"\\Tolm_POSITION_LOG")) << "x"; }
+  testing::internal::CaptureStderr();
   PressSave();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "gpsview: position log " + platform::HostPath(kFirstFile) +
+                ": cannot be opened (Not a directory); the series writes nothing\n");
   RunFor(3000);
   EXPECT_EQ(Final(), L"Init...");
   EXPECT_EQ(CountPixels(PlotImage(page), kYellow), 0);
@@ -169,14 +173,30 @@ TEST_F(SeriesTest, RefusedIntervalIsHeldToTheAcceptedRange) {
   platform::SetMessageBoxResponder(nullptr);
 }
 
-TEST_F(SeriesTest, FullDiskLosesSamplesButNotTheSeries) {
+// A sample that cannot be written stops the logging, visibly: the count does
+// not go on over lines that are not in the file, not even once room is back.
+TEST_F(SeriesTest, FullDiskStopsTheLoggingAndSaysSo) {
   PressSave();
+  RunFor(10000);
+  testing::internal::CaptureStderr();
   {
-    testsupport::FileSizeLimit full(0);
-    RunFor(3000);
+    // Room for what is said on stderr (also a file), not for another line.
+    testsupport::FileSizeLimit full(kLine.size() * 10 + 10);
+    RunFor(1000);
   }
-  EXPECT_EQ(Final(), L"POS 2");
-  EXPECT_EQ(ReadDeviceFile(kFirstFile), "");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "gpsview: position log " + platform::HostPath(kFirstFile) +
+                      ": cannot be written (File too large); logging stopped: Stop, then Save, starts a new file\n");
+  EXPECT_EQ(Final(), L"Write Error!!");
+  RunFor(5000);
+  EXPECT_EQ(Final(), L"Write Error!!");
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(10));
+
+  PressSave();  // Stop
+  PressSave();  // and a new start logs again
+  RunFor(1000);
+  EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(11));
+  EXPECT_EQ(Final(), L"POS 0");
 }
 
 }  // namespace
