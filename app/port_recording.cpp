@@ -38,11 +38,14 @@ class PortRecording::RecordedDevice final : public platform::SerialDevice {
 };
 
 std::shared_ptr<PortRecording> PortRecording::Create(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Mended: a FIFO nobody reads is refused at once; opening it to write
+  // would wait, silently, for a reader that may never come.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) {
-    if (error) *error = std::strerror(errno);
+    if (error) *error = errno == ENXIO ? "a FIFO nobody reads (start its reader first)" : std::strerror(errno);
     return nullptr;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::shared_ptr<PortRecording>(new PortRecording(fd, path));
 }
 

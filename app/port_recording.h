@@ -13,7 +13,7 @@ namespace app {
 class PortRecording : public std::enable_shared_from_this<PortRecording> {
  public:
   // Creates the file (an existing one is emptied); nullptr with `error`
-  // saying why when it cannot.
+  // saying why when it cannot. A FIFO must have its reader already.
   static std::shared_ptr<PortRecording> Create(const std::string& path, std::string* error);
   ~PortRecording();
   PortRecording(const PortRecording&) = delete;

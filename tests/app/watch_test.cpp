@@ -5,6 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -121,6 +125,13 @@ TEST_F(WatchTest, ASignalClosesThePortAndEndsWithItsNumber) {
   signal(SIGTERM, SIG_DFL);
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 // The built program on the real clock: these take real seconds, so they are few.
 constexpr int kGenerousMs = 20000;
 
@@ -149,6 +160,31 @@ TEST_F(WatchProgramTest, RunsForTheSecondsOnTheRealClockRecordingWhatItReads) {
   // The watch ends before the whole first epoch is read; what was read is there.
   EXPECT_NE(recorded.str().find("Z\n# Recorded by: gpsview " GPSVIEW_VERSION "\n$GPGGA,030719.000,3747.0873,S,"),
             std::string::npos);
+}
+
+// A recording into a pipe: a reader that goes away stops the recording, not
+// the watch; a FIFO nobody reads is refused rather than waited on.
+TEST_F(WatchProgramTest, ARecordingIntoAPipeStopsWhenItsReaderGoesAndTheWatchGoesOn) {
+  const std::string fifo = TempDir() + "/recording", errors = TempDir() + "/errors";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
+  {
+    testsupport::ChildProcess unread(
+        {GPSVIEW_BINARY_DIR "/gpsview", "--watch", "sim", "--seconds", "1", "--record", fifo}, environment, errors);
+    ASSERT_TRUE(unread.Started());
+    EXPECT_EQ(unread.Wait(kGenerousMs), 1);
+    EXPECT_EQ(ReadText(errors), "gpsview: cannot write " + fifo + ": a FIFO nobody reads (start its reader first)\n");
+  }
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  testsupport::ChildProcess watch(
+      {GPSVIEW_BINARY_DIR "/gpsview", "--watch", "sim", "--seconds", "6", "--record", fifo}, environment, errors);
+  ASSERT_TRUE(watch.Started());
+  ASSERT_TRUE(watch.ReadLine(kGenerousMs));  // it runs
+  close(reader);
+  for (int t = 1; t <= 6; ++t) EXPECT_TRUE(watch.ReadLine(kGenerousMs)) << t;
+  EXPECT_EQ(watch.Wait(kGenerousMs), 0);
+  EXPECT_EQ(ReadText(errors), "gpsview: recording to " + fifo + " stopped: Broken pipe\n");
 }
 
 TEST_F(WatchProgramTest, CtrlCEndsItWithStatus130) {
