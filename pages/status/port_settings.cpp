@@ -1,6 +1,8 @@
 // The saved COM and Baud choices (one byte of list index each, as REG_DWORD)
-// and the Bluetooth stack's serial port number. Registry failures are silent.
+// and the Bluetooth stack's serial port number. Registry failures show no
+// message box; a choice that could not be saved is told on stderr.
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 
 #include "pages/status/cn_page.h"
@@ -40,12 +42,17 @@ void CCnPage::SavePortSettings() {
   const BYTE com = static_cast<BYTE>(m_comList.GetCurSel());
   const BYTE baud = static_cast<BYTE>(m_baudList.GetCurSel());
   HKEY key = 0;
-  if (!OpenSettingsKey(key)) return;
   // Deliberate: one byte under the type REG_DWORD, as the settings have
   // always been stored; reading takes the first byte of whatever is there.
-  RegSetValueExW(key, kComValue, 0, REG_DWORD, &com, 1);
-  RegSetValueExW(key, kBaudValue, 0, REG_DWORD, &baud, 1);
-  RegCloseKey(key);
+  // Mended: a choice that could not be saved says so (the registry says why).
+  bool saved = OpenSettingsKey(key);
+  if (saved) {
+    const bool comSaved = RegSetValueExW(key, kComValue, 0, REG_DWORD, &com, 1) == ERROR_SUCCESS;
+    const bool baudSaved = RegSetValueExW(key, kBaudValue, 0, REG_DWORD, &baud, 1) == ERROR_SUCCESS;
+    saved = comSaved && baudSaved;
+    RegCloseKey(key);
+  }
+  if (!saved) std::fprintf(stderr, "gpsview: the COM port and baud rate chosen were not saved\n");
 }
 
 void CCnPage::LoadBaudSetting() { LoadListSetting(kBaudValue, m_baudList); }

@@ -144,57 +144,72 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-void SyncFolder(const fs::path& file) {
-  const int dir = ::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+// Mended: a settings file that is a symbolic link is written through the
+// link, as editors do: the new file goes beside the link's target and
+// replaces it, and the link stays.
+fs::path ThroughLinks(fs::path path) {
+  constexpr int kMostLinks = 40;  // as the system follows
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) break;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
   }
+  return path;
 }
 
-// Opens "<target>.tmp" locked for us alone.
-// Mended: one name, so a temporary file left by a crash is reused, never piled
-// up; the lock keeps two instances saving at once apart, and the check that
-// the name still holds our file catches a rename by the one before us.
-int OpenLockedTemp(const std::string& temp) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    // Where locks are not supported, go on without.
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-    struct stat held {}, named {};
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-        ::lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-      return fd;
-    ::close(fd);
+// Replaces `target` with `text` through a temporary file beside it; false
+// with `why` when it could not.
+// Mended: saves of several instances at once take turns on a lock of the
+// folder, held while the temporary file is written and renamed, so none of
+// them runs out of attempts; one name, so a temporary file left by a crash is
+// reused, never piled up.
+bool ReplaceFile(const fs::path& target, const std::string& text, std::string* why) {
+  const int folder =
+      ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    *why = std::strerror(errno);
+    return false;
   }
-  return -1;
-}
-
-// Replaces `target` with `text` through a temporary file beside it.
-bool ReplaceFile(const fs::path& target, const std::string& text) {
+  // Where locks are not supported, go on without.
+  while (::flock(folder, LOCK_EX) != 0 && errno == EINTR) {
+  }
   const std::string temp = target.string() + ".tmp";
-  const int fd = OpenLockedTemp(temp);
-  if (fd < 0) return false;
-  const bool done = ::ftruncate(fd, 0) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0 &&
-                    ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!done) ::unlink(temp.c_str());
-  ::close(fd);  // after the rename: the next saver must not take the name from under us
-  if (done) SyncFolder(target);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  struct stat held {};
+  bool done = fd >= 0 && ::fstat(fd, &held) == 0;
+  if (done && !S_ISREG(held.st_mode)) {
+    done = false;
+    errno = EINVAL;
+  }
+  done = done && WriteAll(fd, text) && ::fsync(fd) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!done) {
+    *why = temp + ": " + std::strerror(errno);
+    if (fd >= 0) ::unlink(temp.c_str());
+  }
+  if (fd >= 0) ::close(fd);
+  if (done) ::fsync(folder);
+  ::close(folder);  // and with it the lock
   return done;
 }
 
 bool SaveHive() {
-  if (g_registry.refused) return false;
-  const fs::path target(RegistryFile());
+  if (g_registry.refused) return false;  // said when it was read
+  const fs::path target = ThroughLinks(RegistryFile());
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  const auto failed = [&target](const std::string& why) {
+    // Mended: a save that fails says so.
+    Say("settings not saved to " + target.string() + " (" + why + ")");
+    return false;
+  };
+  std::string why;
   // Mended: text that is not written back as it was (UTF-16) is first kept
   // whole beside the new file.
   const fs::path copy = target.string() + ".old";
-  if (!g_registry.original.empty() && !ReplaceFile(copy, g_registry.original)) return false;
-  if (!ReplaceFile(target, FormatHive(g_registry.hive))) return false;
+  if (!g_registry.original.empty() && !ReplaceFile(copy, g_registry.original, &why)) return failed(why);
+  if (!ReplaceFile(target, FormatHive(g_registry.hive), &why)) return failed(why);
   if (!g_registry.reportedSave) {
     g_registry.reportedSave = true;
     if (!g_registry.original.empty()) {

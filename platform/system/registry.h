@@ -1,8 +1,9 @@
 // The registry calls, over a small hive of our own kept as a text file in the
 // registry-editor export format. Types and exact data lengths are kept; every
-// write replaces the file atomically, keeping the lines the reader did not
-// understand. A file that is not a readable regular file of at most 1 MiB is
-// not read and never written; each such event is one line on stderr.
+// write replaces the file atomically (through a symbolic link, its target),
+// keeping the lines the reader did not understand. A file that is not a
+// readable regular file of at most 1 MiB is not read and never written; each
+// such event, and each failed write, is one line on stderr.
 #pragma once
 #include <string>
 

@@ -1,6 +1,7 @@
 // The saved port choice in the registry hive, the Bluetooth lookup, and what
 // the COM list says stands behind each port.
 #include <QComboBox>
+#include <filesystem>
 
 #include "platform/serial/serial_device.h"
 #include "platform/system/registry.h"
@@ -86,6 +87,19 @@ TEST_F(PortSettingsTest, ExitStoresOneByteIndexesThatTheNextStartRestores) {
   EXPECT_EQ(Selection(next.page, CCnPage::IDC_COM_LIST), 3);
   EXPECT_EQ(Selection(next.page, CCnPage::IDC_BAUD_LIST), 3);
   EXPECT_EQ(g_gpsPort.GetBaudRate(), 38400u);
+}
+
+TEST_F(PortSettingsTest, AChoiceThatCannotBeSavedSaysSo) {
+  // Something in the way of the file the save writes first.
+  std::filesystem::create_directory(platform::RegistryFile() + ".tmp");
+  EXPECT_EXIT(
+      {
+        Click(m_page, CCnPage::IDC_EXIT);
+        testsupport::Pump();
+      },
+      testing::ExitedWithCode(1),
+      "gpsview: settings not saved to .*registry.reg \\(.*registry.reg.tmp: Is a directory\\)\n"
+      "(.*\n)*gpsview: the COM port and baud rate chosen were not saved\n");
 }
 
 TEST_F(PortSettingsTest, StoredIndexPastTheListLeavesNoSelection) {

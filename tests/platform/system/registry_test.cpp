@@ -1,11 +1,13 @@
 // The registry hive: a text file in the registry-editor export format that
 // keeps types and exact data lengths, and the published Bluetooth port.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/serial/serial_device.h"
@@ -337,6 +339,63 @@ TEST_F(RegistryTest, TemporaryFileLeftByACrashIsReusedAtTheNextSave) {
   RegCloseKey(key);
   EXPECT_EQ(FileText(), "Windows Registry Editor Version 5.00\n\n[HKEY_USERS\\Tolm_test]\n\"COM\"=hex(4):01\n"
                         "\"BAUD\"=hex(4):04\n\n");
+  EXPECT_FALSE(fs::exists(m_folder / "registry.reg.tmp"));
+}
+
+// A settings file that is a link (to a dotfiles folder, say) is written
+// through it: the link stays, its target gets the settings.
+TEST_F(RegistryTest, ALinkedSettingsFileIsWrittenThroughTheLink) {
+  const fs::path dotfiles = fs::path(TempDir()) / "dotfiles";
+  fs::create_directories(dotfiles / "gpsview");
+  fs::create_directories(m_folder);
+  std::ofstream(dotfiles / "gpsview" / "settings.reg") << "Windows Registry Editor Version 5.00\n\n[HKEY_USERS\\Tolm_test]\n";
+  // A relative link to an absolute one.
+  fs::create_symlink(dotfiles / "gpsview" / "settings.reg", dotfiles / "current.reg");
+  fs::create_symlink("../dotfiles/current.reg", m_folder / "registry.reg");
+  HKEY key = 0;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, L"Tolm_test", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  SetByte(key, L"COM", 4);
+  RegCloseKey(key);
+  EXPECT_TRUE(fs::is_symlink(m_folder / "registry.reg"));
+  EXPECT_TRUE(fs::is_symlink(dotfiles / "current.reg"));
+  EXPECT_EQ(FileText(), "Windows Registry Editor Version 5.00\n\n[HKEY_USERS\\Tolm_test]\n\"COM\"=hex(4):04\n\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles / "gpsview"), fs::directory_iterator()), 1)
+      << "nothing left beside the target";
+}
+
+// Four programs saving at once, over and over: every save is made, none
+// gives up, and the file is always one of theirs, whole.
+TEST_F(RegistryTest, SavesOfSeveralProgramsAtOnceAllSucceed) {
+  constexpr int kPrograms = 4, kSaves = 200;
+  HKEY key = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_USERS, L"Tolm_test", 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::vector<pid_t> programs;
+  for (int program = 0; program < kPrograms; ++program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      Reload();
+      int failed = 0;
+      HKEY own = 0;
+      if (RegOpenKeyExW(HKEY_USERS, L"Tolm_test", 0, KEY_ALL_ACCESS, &own) != ERROR_SUCCESS) _exit(100);
+      for (int save = 0; save < kSaves; ++save) {
+        const BYTE value = BYTE(program);
+        failed += RegSetValueExW(own, L"COM", 0, REG_DWORD, &value, 1) != ERROR_SUCCESS;
+      }
+      _exit(std::min(failed, 99));
+    }
+    ASSERT_GT(pid, 0);
+    programs.push_back(pid);
+  }
+  for (const pid_t pid : programs) {
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed";
+  }
+  EXPECT_TRUE(std::regex_match(FileText(), std::regex("Windows Registry Editor Version 5.00\n\n\\[HKEY_USERS\\\\Tolm_test\\]\n"
+                                                      "\"COM\"=hex\\(4\\):0[0-3]\n\n")))
+      << FileText();
   EXPECT_FALSE(fs::exists(m_folder / "registry.reg.tmp"));
 }
 
