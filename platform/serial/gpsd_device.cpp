@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
+#include "platform/events/waits.h"
 #include "platform/serial/fd_device.h"
 
 namespace platform {
@@ -85,7 +86,13 @@ int GpsdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
     if (count < 0) return -1;  // gpsd went away
     Sort(raw, count);
     if (!m_ready.empty()) return TakeReady(buffer, n);
-    if (count == 0 && (!hasTotal || Clock::Now() >= deadline)) return 0;
+    // Mended: the time-out holds whatever gpsd sends. A flood of reports
+    // brings bytes on every pass, and the read still ends in time, or as
+    // soon as the user acts, as on a quiet line.
+    const Millis now = Clock::Now();
+    if (hasTotal ? now >= deadline : count == 0) return 0;
+    const Millis input = InputEndsReadAt();
+    if (input >= 0 && input <= now) return 0;
   }
 }
 
@@ -99,10 +106,14 @@ std::unique_ptr<SerialDevice> OpenGpsdDevice(std::string_view argument) {
   if (!connection->Write(reinterpret_cast<const BYTE*>(kWatchNmea), int(sizeof kWatchNmea - 1), timeouts)) {
     return nullptr;
   }
-  return std::make_unique<GpsdDevice>(std::move(connection));
+  return GpsdSentences(std::move(connection));
 }
 
 }  // namespace
+
+std::unique_ptr<SerialDevice> GpsdSentences(std::unique_ptr<SerialDevice> connection) {
+  return std::make_unique<GpsdDevice>(std::move(connection));
+}
 
 SourceScheme GpsdSourceScheme() {
   return {.name = "gpsd",

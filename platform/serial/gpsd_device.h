@@ -6,4 +6,8 @@ namespace platform {
 
 SourceScheme GpsdSourceScheme();
 
+// The receiver's sentences read over `connection`, a connection to gpsd that
+// was asked for them (tests stand in for gpsd with a device of their own).
+std::unique_ptr<SerialDevice> GpsdSentences(std::unique_ptr<SerialDevice> connection);
+
 }  // namespace platform

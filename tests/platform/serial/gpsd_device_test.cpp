@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/base/clock.h"
+#include "platform/events/scheduled_input.h"
+#include "platform/events/waits.h"
+#include "platform/serial/gpsd_device.h"
 #include "platform/serial/serial_device.h"
 #include "tests/platform/serial/loopback_listener.h"
 #include "tests/support/platform_harness.h"
@@ -88,6 +91,42 @@ TEST_F(GpsdSourceTest, ReportsAloneLeaveAReadEmptyAfterItsTimeOut) {
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(platform::Clock::Now() - before, 1000 + 15 * 50);
   CloseHandle(handle);
+}
+
+// A gpsd that floods its reports: each read of the connection brings a
+// buffer full of them and takes a moment; it stops only after a minute.
+class ReportFlood final : public platform::SerialDevice {
+ public:
+  bool Configure(const DCB&) override { return true; }
+  bool Write(const BYTE*, int, const COMMTIMEOUTS&) override { return true; }
+  int Read(BYTE* buffer, int n, const COMMTIMEOUTS&) override {
+    platform::Clock::Advance(kReadMs);
+    if (platform::Clock::Now() > kFloodEndsMs) return 0;
+    for (int i = 0; i < n; ++i) buffer[i] = BYTE(kReport[m_at++ % (sizeof kReport - 1)]);
+    return n;
+  }
+  static constexpr platform::Millis kReadMs = 5, kFloodEndsMs = 60000;
+
+ private:
+  static constexpr char kReport[] = "{\"class\":\"SKY\",\"satellites\":[]}\r\n";
+  std::size_t m_at = 0;
+};
+
+// A read ends at its time-out however much gpsd sends, and as soon as the
+// user acts, rather than reading for as long as the flood lasts.
+TEST_F(GpsdSourceTest, AFloodOfReportsEndsAReadInTime) {
+  const COMMTIMEOUTS timeouts{20, 15, 1000, 15, 1000};
+  BYTE buffer[50];
+  auto device = platform::GpsdSentences(std::make_unique<ReportFlood>());
+  platform::Millis start = platform::Clock::Now();
+  EXPECT_EQ(device->Read(buffer, sizeof buffer, timeouts), 0);
+  EXPECT_EQ(platform::Clock::Now() - start, 1000 + 15 * 50);
+
+  const platform::InputEndsReads inputEndsReads(true);
+  start = platform::Clock::Now();
+  platform::ScheduleInput(start + 100, [] {});
+  EXPECT_EQ(device->Read(buffer, sizeof buffer, timeouts), 0);
+  EXPECT_EQ(platform::Clock::Now() - start, 100);
 }
 
 TEST_F(GpsdSourceTest, SendsNothingToTheReceiverAndEveryWriteFails) {
