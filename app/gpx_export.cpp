@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "app/command_line.h"
 
@@ -143,23 +142,29 @@ std::optional<LogPoint> ReadLogLine(std::string_view line) {
 }
 
 int WriteGpx(const std::vector<std::string>& logs, std::ostream& out, std::ostream& err) {
-  std::vector<std::unique_ptr<std::ifstream>> files;
-  for (const std::string& log : logs) {
+  // Mended: each log is opened when its turn comes, so any number of them
+  // can be written; all are tried first, so one that cannot be read stops
+  // the run before anything is written.
+  const auto open = [&err](const std::string& log, std::ifstream& file) {
     std::error_code ignored;
-    auto file = std::make_unique<std::ifstream>(log, std::ios::binary);
-    const char* why = fs::is_directory(log, ignored) ? "Is a directory" : !*file ? std::strerror(errno) : nullptr;
-    if (why) {
-      err << "gpsview: cannot read " << log << ": " << why << "\n";
-      return 1;
-    }
-    files.push_back(std::move(file));
+    file.open(log, std::ios::binary);
+    const char* why = fs::is_directory(log, ignored) ? "Is a directory" : !file ? std::strerror(errno) : nullptr;
+    if (why) err << "gpsview: cannot read " << log << ": " << why << "\n";
+    return !why;
+  };
+  for (const std::string& log : logs) {
+    std::ifstream file;
+    if (!open(log, file)) return 1;
   }
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<gpx version=\"1.1\" creator=\"" << kVersionText << "\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
-  for (std::size_t i = 0; i < logs.size() && out; ++i) {
-    const long unreadable = WriteTrack(logs[i], *files[i], out);
+  for (const std::string& log : logs) {
+    if (!out) break;
+    std::ifstream file;
+    if (!open(log, file)) return 1;  // gone meanwhile
+    const long unreadable = WriteTrack(log, file, out);
     if (unreadable) {
-      err << "gpsview: " << logs[i] << ": " << unreadable << (unreadable == 1 ? " line" : " lines")
+      err << "gpsview: " << log << ": " << unreadable << (unreadable == 1 ? " line" : " lines")
           << " skipped, not a position log line\n";
     }
   }

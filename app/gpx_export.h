@@ -24,9 +24,10 @@ struct LogPoint {
 std::optional<LogPoint> ReadLogLine(std::string_view line);
 
 // Writes the document for `logs` to `out`; each log with lines it cannot
-// read gets one line on `err` counting them. A log that cannot be opened
-// stops it before anything is written; `out` failing stops it too. Returns
-// the process status: 0, or 1 when a log cannot be opened.
+// read gets one line on `err` counting them. The logs are read one after
+// another. A log that cannot be opened stops it before anything is written
+// (one that goes away meanwhile, where it is); `out` failing stops it too.
+// Returns the process status: 0, or 1 when a log cannot be opened.
 int WriteGpx(const std::vector<std::string>& logs, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -3,10 +3,13 @@
 #include "app/gpx_export.h"
 
 #include <QXmlStreamReader>
+#include <sys/resource.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +211,31 @@ TEST_F(GpxExportTest, ALogThatCannotBeOpenedStopsItBeforeAnything) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(errors.find("gpsview: cannot read " + bad + ": "), std::string::npos) << errors;
   }
+}
+
+// More logs than the program may have files open: each is read in its turn.
+TEST_F(GpxExportTest, MoreLogsThanFilesThatMayBeOpenAtOnceAreAllWritten) {
+  std::vector<std::string> logs;
+  for (int i = 0; i < 200; ++i) {
+    logs.push_back(WriteFile(std::to_string(i) + ".log", "20070408,095304,153.031201,-27.126404\r\n"));
+  }
+  // Room for 32 more files: new ones take the lowest free numbers.
+  std::set<int> open;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) open.insert(std::stoi(entry.path().filename().string()));
+  int room = 0;
+  for (int free = 32; free > 0; ++room) free -= open.count(room) ? 0 : 1;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit few = saved;
+  few.rlim_cur = rlim_t(room);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::string errors;
+  int status = -1;
+  const std::string document = Gpx(logs, &errors, &status);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(ParseGpx(document).size(), logs.size());
 }
 
 }  // namespace
