@@ -1,45 +1,9 @@
-// What gpsview says to the SiRF receiver and what it listens for, in one
-// place. Deliberate: fixed sentences carry their checksum in the letter case
-// the receiver has always been sent; two queries differ only in that case and
-// both stay.
-// Sentences go out framed by CGpsPort::SendCommand (text, CR, LF, zero byte).
+// What gpsview listens for from the receiver, and the one binary message it
+// sends; the sentences it sends are built in link/sirf_sentences.h.
 #pragma once
 #include <array>
 
 #include "platform/base/win_types.h"
-
-// --- Sent: fixed sentences ---------------------------------------------------
-
-// Restart; the receiver answers with a line holding kRestartTag.
-inline constexpr wchar_t kResetSentence[] = L"$PSRF101,0,0,0,0,0,0,12,8*1c";
-// Factory reset, always followed by kResetSentence.
-inline constexpr wchar_t kFactorySentence[] = L"$PSRF203,E*4F";
-
-inline constexpr wchar_t kSbasOffSentence[] = L"$PSRF108,00*02";
-inline constexpr wchar_t kSbasAutoSentence[] = L"$PSRF108,01*03";
-// Followed by the PRN in decimal, then "*" and the checksum.
-inline constexpr wchar_t kSbasPrnPrefix[] = L"$PSRF109,";
-
-// Continuous operation (TricklePower off).
-inline constexpr wchar_t kContinuousSentence[] = L"$PSRF107,0,1000,1000*3D";
-// Followed by "on time,interval" (ms), then "*" and the checksum.
-inline constexpr wchar_t kTricklePowerPrefix[] = L"$PSRF107,0,";
-
-// Output rate of one NMEA sentence: the message digit, the rate digit and the
-// two checksum digits are filled in at these positions.
-inline constexpr wchar_t kRateTemplate[] = L"$PSRF103,00,00,00,01*00";
-inline constexpr int kRateMessageDigitPos = 10;
-inline constexpr int kRateRateDigitPos = 16;
-inline constexpr int kRateChecksumPos = 21;
-
-// Switch to SiRF binary at 38400 bps.
-inline constexpr wchar_t kBinarySwitchSentence[] = L"$PSRF100,0,38400,8,1,0*3C";
-
-// Queries, answered by reply lines (below) at some later read.
-inline constexpr wchar_t kVersionQuery[] = L"$PSRF201,1*39";    // "$CIS" line
-inline constexpr wchar_t kDateQuery[] = L"$PSRF201,4*3C";       // "$PSRF201:Date" line
-inline constexpr wchar_t kSbasQuery[] = L"$PSRF201,4*3c";       // Set_WAAS, setWAASPrn lines
-inline constexpr wchar_t kLowPowerQuery[] = L"$PSRF201,5*3d";   // LowPower, OnTimeMs, LPIntervalMs lines
 
 // --- Sent: SiRF binary message 129, back to NMEA at 4800 bps ------------------
 

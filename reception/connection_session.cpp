@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "link/gps_port.h"
-#include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "pages/status/cn_page.h"
 #include "platform/events/waits.h"
 
@@ -46,13 +46,13 @@ void CCnPage::OnExitButton() {
 }
 
 void CCnPage::OnResetButton() {
-  g_gpsPort.SendCommand(kResetSentence);
+  g_gpsPort.SendCommand(sirf::Reset());
   m_resetPending = 1;
 }
 
 void CCnPage::OnFacButton() {
-  g_gpsPort.SendCommand(kFactorySentence);
+  g_gpsPort.SendCommand(sirf::FactoryReset());
   Sleep(500);
-  g_gpsPort.SendCommand(kResetSentence);
+  g_gpsPort.SendCommand(sirf::Reset());
   m_resetPending = 1;
 }

@@ -8,6 +8,7 @@
 #include "app/page_conventions.h"
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "pages/status/cn_page.h"
 #include "platform/events/waits.h"
 #include "reception/receiver_state.h"
@@ -96,7 +97,7 @@ void CCnPage::ReceiveLoop() {
         EndSession();
         return;
       }
-      g_gpsPort.SendCommand(kResetSentence);
+      g_gpsPort.SendCommand(sirf::Reset());
       m_resetPending = 1;
       Sleep(1000);
     }

@@ -3,6 +3,7 @@
 #include "app/page_conventions.h"
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
@@ -11,8 +12,8 @@ CAboutPage::~CAboutPage() = default;
 
 BOOL CAboutPage::OnSetActive() {
   if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) {
-    g_gpsPort.SendCommand(kVersionQuery);
-    g_gpsPort.SendCommand(kDateQuery);
+    g_gpsPort.SendCommand(sirf::VersionQuery());
+    g_gpsPort.SendCommand(sirf::DateQuery());
   }
   m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
   return CPropertyPage::OnSetActive();

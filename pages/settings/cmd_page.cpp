@@ -3,9 +3,8 @@
 #include <iterator>
 
 #include "app/page_conventions.h"
-#include "link/checksums.h"
 #include "link/gps_port.h"
-#include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "pages/settings/reply_words.h"
 #include "pages/settings/sending_button.h"
 #include "platform/windows/data_exchange.h"
@@ -15,23 +14,21 @@
 namespace {
 
 struct PresetSatellite {
-  const wchar_t* prn;
+  unsigned prn;
   const wchar_t* label;  // as the list and the state field name it
 };
 
 // List indices 2 to 5, in list order.
 constexpr PresetSatellite kPresets[] = {
-    {L"120", L"PRN120(EGNOS)"},
-    {L"131", L"PRN131(EGNOS)"},
-    {L"122", L"PRN122(WAAS)"},
-    {L"134", L"PRN134(WAAS)"},
+    {120, L"PRN120(EGNOS)"},
+    {131, L"PRN131(EGNOS)"},
+    {122, L"PRN122(WAAS)"},
+    {134, L"PRN134(WAAS)"},
 };
 constexpr int kFirstPresetIndex = 2;
 
 constexpr UINT kLowestPrn = 120;
 constexpr UINT kHighestPrn = 138;
-
-CString SatelliteCommand(const CString& prn) { return WithChecksum(kSbasPrnPrefix + prn); }
 
 }  // namespace
 
@@ -57,7 +54,7 @@ BOOL CCmdPage::OnInitDialog() {
 
 BOOL CCmdPage::OnSetActive() {
   m_status.Empty();
-  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) g_gpsPort.SendCommand(kSbasQuery);
+  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) g_gpsPort.SendCommand(sirf::SbasQuery());
   UpdateData(FALSE);
   m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
   return CPropertyPage::OnSetActive();
@@ -94,21 +91,21 @@ void CCmdPage::OnChangePrn() { UpdateData(TRUE); }
 
 bool CCmdPage::ComposeCommand(int choice, CString& command) {
   if (choice == 0) {
-    command = kSbasOffSentence;
+    command = sirf::SbasOff();
     m_status = L"Set SBAS OFF!!";
   } else if (choice == 1) {
-    command = kSbasAutoSentence;
+    command = sirf::SbasAuto();
     m_status = L"Set SBAS AUTO!!";
   } else if (choice >= kFirstPresetIndex && choice < kFirstPresetIndex + int(std::size(kPresets))) {
     const PresetSatellite& preset = kPresets[choice - kFirstPresetIndex];
-    command = SatelliteCommand(preset.prn);
+    command = sirf::SbasSatellite(preset.prn);
     m_status = CString(L"Set SBAS ") + preset.label + L"!!";
   } else if (choice == kManualSetIndex) {
     if (m_prn < kLowestPrn || m_prn > kHighestPrn) {
       m_status = L"Please input range 120 to 138";
       return false;
     }
-    command = SatelliteCommand(CString::Formatted(L"%u", m_prn));
+    command = sirf::SbasSatellite(m_prn);
     m_status = L"Manual Set!!";
   } else {
     return false;  // no choice made: nothing to send
@@ -121,7 +118,7 @@ void CCmdPage::OnApplyButton() {
   CString command;
   if (ComposeCommand(m_sbasCombo.GetCurSel(), command)) {
     if (g_gpsPort.SendCommand(command)) {
-      g_gpsPort.SendCommand(kSbasQuery);
+      g_gpsPort.SendCommand(sirf::SbasQuery());
     } else {
       m_status = L"Command Error!!";
     }
@@ -140,7 +137,7 @@ void CCmdPage::ShowReceiverState() {
     // The receiver reports every SBAS satellite, WAAS ones too, as EGNOS.
     m_sbasState = L"PRN" + prn + L"!!";
     for (const PresetSatellite& preset : kPresets) {
-      if (prn == preset.prn) m_sbasState = CString(preset.label) + L"!!";
+      if (prn == CString::Formatted(L"%u", preset.prn)) m_sbasState = CString(preset.label) + L"!!";
     }
   }
   // Any other word leaves the state as it was.

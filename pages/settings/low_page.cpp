@@ -1,9 +1,8 @@
 #include "pages/settings/low_page.h"
 
 #include "app/page_conventions.h"
-#include "link/checksums.h"
 #include "link/gps_port.h"
-#include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "pages/settings/reply_words.h"
 #include "pages/settings/sending_button.h"
 #include "platform/windows/data_exchange.h"
@@ -51,7 +50,7 @@ BOOL CLowPage::OnInitDialog() {
 }
 
 BOOL CLowPage::OnSetActive() {
-  if (PortOpen()) g_gpsPort.SendCommand(kLowPowerQuery);
+  if (PortOpen()) g_gpsPort.SendCommand(sirf::LowPowerQuery());
   m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
   return CPropertyPage::OnSetActive();
 }
@@ -91,8 +90,7 @@ bool CLowPage::TricklePowerChoiceValid() const {
 }
 
 CString CLowPage::TricklePowerSentence() const {
-  return WithChecksum(CString::Formatted(L"%s%d,%d", kTricklePowerPrefix, OnTimeMs(m_onTimeCombo.GetCurSel()),
-                                         IntervalMs(m_updateRateCombo.GetCurSel())));
+  return sirf::TricklePower(OnTimeMs(m_onTimeCombo.GetCurSel()), IntervalMs(m_updateRateCombo.GetCurSel()));
 }
 
 void CLowPage::OnApplyButton() {
@@ -103,9 +101,9 @@ void CLowPage::OnApplyButton() {
       return;
     }
     // Neither result is shown: the query's answer tells what the receiver took.
-    if (m_mode == kContinuousMode) g_gpsPort.SendCommand(kContinuousSentence);
+    if (m_mode == kContinuousMode) g_gpsPort.SendCommand(sirf::Continuous());
     if (m_mode == kTricklePowerMode) g_gpsPort.SendCommand(TricklePowerSentence());
-    g_gpsPort.SendCommand(kLowPowerQuery);
+    g_gpsPort.SendCommand(sirf::LowPowerQuery());
   }
   UpdateData(FALSE);
   PumpMessages(*this);

@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <string>
 
 #include "link/gps_port.h"
-#include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "pages/settings/sending_button.h"
 #include "platform/events/waits.h"
 #include "platform/windows/data_exchange.h"
@@ -74,16 +73,15 @@ CComboBox& CNmeaPage::RateList(int messageNumber) {
 }
 
 void CNmeaPage::OnSetRate() {
-  std::wstring sentence = kRateTemplate;
   DisabledWhileSending busy(m_setRateButton);
 
-  wchar_t rateDigits[kMessageCount];
+  int rates[kMessageCount];
   bool anyOn = false;
   for (int message = 0; message < kMessageCount; ++message) {
     int rate = RateList(message).GetCurSel();
     // Mended: a list without a selection must not put a stray character into the sentence.
     if (rate < 0 || rate > kHighestRate) rate = 0;
-    rateDigits[message] = wchar_t(L'0' + rate);
+    rates[message] = rate;
     anyOn = anyOn || rate != 0;
   }
   if (!anyOn) {
@@ -93,18 +91,12 @@ void CNmeaPage::OnSetRate() {
   }
 
   for (int message = 0; message < kMessageCount; ++message) {
-    const wchar_t messageDigit = wchar_t(L'0' + message);
-    sentence[kRateMessageDigitPos] = messageDigit;
-    sentence[kRateRateDigitPos] = rateDigits[message];
-    const CString checksum = g_gpsPort.RateChecksum(char(messageDigit), char(rateDigits[message]));
-    sentence[kRateChecksumPos] = checksum[0];
-    sentence[kRateChecksumPos + 1] = checksum[1];
-    if (!g_gpsPort.SendCommand(CString(sentence))) {
+    if (!g_gpsPort.SendCommand(sirf::OutputRate(message, rates[message]))) {
       m_status = L"Send Error!!";
       UpdateData(FALSE);
       return;
     }
-    m_status.Format(L"Set %s change to %c", kRateMessages[message].name, rateDigits[message]);
+    m_status.Format(L"Set %s change to %c", kRateMessages[message].name, wchar_t(L'0' + rates[message]));
     UpdateData(FALSE);
     Sleep(kPauseBetweenRatesMs);
   }
@@ -114,7 +106,7 @@ void CNmeaPage::OnSetRate() {
 
 void CNmeaPage::OnSwitchBinary() {
   if (MessageBox(kSwitchQuestion, nullptr, MB_YESNO) != IDYES) return;
-  if (g_gpsPort.SendCommand(kBinarySwitchSentence)) {
+  if (g_gpsPort.SendCommand(sirf::SwitchToBinary())) {
     Sleep(kPauseBeforeEndMs);
     std::exit(1);
   }

@@ -2,7 +2,6 @@
 
 #include "link/checksums.h"
 #include "link/gps_port.h"
-#include "link/receiver_interface.h"
 
 namespace {
 
@@ -32,32 +31,10 @@ TEST(ChecksumTest, XorsEverythingAfterTheFirstCharacter) {
   }
 }
 
-TEST(ChecksumTest, FixedSentencesCarryTheirOwnChecksum) {
-  for (const wchar_t* sentence : {kContinuousSentence, kSbasOffSentence, kSbasAutoSentence,
-                                  kBinarySwitchSentence, kFactorySentence, kVersionQuery, kDateQuery}) {
-    const CString text(sentence);
-    const int star = text.ReverseFind(L'*');
-    ASSERT_GT(star, 0);
-    EXPECT_EQ(g_gpsPort.Checksum(text.Left(star)), text.Mid(star + 1)) << text.ToUtf8();
-  }
-}
-
 TEST(WithChecksumTest, AppendsStarAndTheChecksumOfTheWholeText) {
   EXPECT_EQ(WithChecksum(L"$PSRF109,120"), CString(L"$PSRF109,120*30"));
   EXPECT_EQ(WithChecksum(L"$PSRF107,0,200,1000"), CString(L"$PSRF107,0,200,1000*0E"));
   EXPECT_EQ(WithChecksum(L""), CString(L"*00"));
-}
-
-TEST(RateChecksumTest, MatchesTheFullChecksumForEveryMessageAndRate) {
-  for (char m = '0'; m <= '5'; ++m) {
-    for (char r = '0'; r <= '5'; ++r) {
-      std::wstring sentence = kRateTemplate;
-      sentence[kRateMessageDigitPos] = wchar_t(m);
-      sentence[kRateRateDigitPos] = wchar_t(r);
-      const CString beforeStar = CString(sentence).Left(kRateChecksumPos - 1);
-      EXPECT_EQ(g_gpsPort.RateChecksum(m, r), g_gpsPort.Checksum(beforeStar)) << m << r;
-    }
-  }
 }
 
 TEST(RateChecksumTest, KnownValues) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "link/receiver_interface.h"
 #include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
@@ -51,7 +50,7 @@ TEST_F(GpsPortTest, OpenConfiguresTheDeviceAndPausesThreeSeconds) {
 
 TEST_F(GpsPortTest, SendCommandWritesTextCrLfAndZeroByteThenPausesAndEmptiesTheLog) {
   ASSERT_TRUE(g_gpsPort.Open(L"COM1", 4800));
-  for (const wchar_t* command : {kFactorySentence, kResetSentence, L""}) {
+  for (const wchar_t* command : {L"$PSRF203,E*4F", L"$PSRF101,0,0,0,0,0,0,12,8*1c", L""}) {
     const std::string text = CString(command).ToBytes();
     g_messageLog = L"\r\n$GPGGA,old";
     g_messageLines = 7;
@@ -71,7 +70,7 @@ TEST_F(GpsPortTest, SendOnClosedPortFailsWithoutPauseAndKeepsTheLog) {
   g_messageLines = 3;
   const auto start = Clock::Now();
 
-  EXPECT_FALSE(g_gpsPort.SendCommand(kResetSentence));
+  EXPECT_FALSE(g_gpsPort.SendCommand(L"$PSRF101,0,0,0,0,0,0,12,8*1c"));
 
   EXPECT_EQ(Clock::Now(), start);
   EXPECT_EQ(g_messageLog, L"\r\n$GPRMC,kept");

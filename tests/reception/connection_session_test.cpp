@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "platform/base/clock.h"
 #include "platform/events/message_queue.h"
 #include "platform/serial/serial_device.h"
@@ -43,7 +43,6 @@ class ConnectionSessionTest : public CnPageTest {
     const auto commands = m_rx->CommandsReceived();
     return int(std::count(commands.begin(), commands.end(), command));
   }
-  std::string Narrow(const wchar_t* text) const { return CString(text).ToBytes(); }
 
   std::shared_ptr<sim::SimReceiver> m_rx;
 };
@@ -124,7 +123,7 @@ TEST_F(ConnectionSessionTest, ResetButtonRestartsTheReceiverAndTheDisplayOnce) {
   int pendingAfterReply = -1;
   At(kOpenPause + 70000, [&] { pendingAfterReply = m_page.IsResetPending(); });
   RunSessionUntil(kOpenPause + 75000);
-  EXPECT_EQ(Count(Narrow(kResetSentence)), 1);
+  EXPECT_EQ(Count(sirf::Reset().ToBytes()), 1);
   EXPECT_EQ(pendingAfterReply, 0);
 }
 
@@ -142,8 +141,8 @@ TEST_F(ConnectionSessionTest, FacSendsFactoryThenResetWithItsPauses) {
   RunSessionUntil(kOpenPause + 12000);
   const auto commands = m_rx->CommandsReceived();
   ASSERT_GE(commands.size(), 2u);
-  EXPECT_EQ(commands[0], Narrow(kFactorySentence));
-  EXPECT_EQ(commands[1], Narrow(kResetSentence));
+  EXPECT_EQ(commands[0], sirf::FactoryReset().ToBytes());
+  EXPECT_EQ(commands[1], sirf::Reset().ToBytes());
   EXPECT_GE(doneAt - clickedAt, 2500);
 }
 
@@ -166,7 +165,7 @@ TEST_F(ConnectionSessionTest, SilentReceiverAsksToResetThenGivesUp) {
   // One read and three retries of 1750 ms each; then the reset, its pause and three more.
   EXPECT_EQ(answers.Calls()[0].at, kOpenPause + 4 * 1750);
   EXPECT_EQ(answers.Calls()[1].at, answers.Calls()[0].at + 1000 + 1000 + 3 * 1750);
-  EXPECT_EQ(Count(Narrow(kResetSentence)), 1);
+  EXPECT_EQ(Count(sirf::Reset().ToBytes()), 1);
   EXPECT_EQ(m_page.IsResetPending(), 1);
   ExpectClosedButtons();
 }

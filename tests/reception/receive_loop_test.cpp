@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/receiver_interface.h"
+#include "link/sirf_sentences.h"
 #include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/status/cn_page_fixture.h"
@@ -125,7 +125,7 @@ TEST_F(ReceiveLoopTest, ResetThenVersionResetsTheDisplayOnceAndKeepsTheUsedList)
   m_line.Read("$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75\r\n").Read("$Version 1.0\r\n");
   RunSession();
   EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 2"));
-  EXPECT_EQ(m_line.Written(), CString(kResetSentence).ToBytes() + std::string("\r\n\0", 3));
+  EXPECT_EQ(m_line.Written(), sirf::Reset().ToBytes() + std::string("\r\n\0", 3));
 }
 
 TEST_F(ReceiveLoopTest, BytesAfterAZeroByteDoNotReachTheText) {
