@@ -1,7 +1,5 @@
 #include "app/gpx_export.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <fstream>
 
 #include "app/command_line.h"
+#include "pages/position/log_line.h"
 
 namespace app {
 namespace {
@@ -18,10 +17,6 @@ namespace fs = std::filesystem;
 
 // Longer than any line the position series writes; longer lines are not log lines.
 constexpr std::size_t kMaxLineLength = 256;
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
 
 int Number(std::string_view digits) {
   int value = 0;
@@ -35,10 +30,9 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-// "20070408" and "095304" -> "2007-04-08T09:53:04Z"
+// "20070408" and "095304" (digits, as a log line holds them) -> "2007-04-08T09:53:04Z"
 std::optional<std::string> Timestamp(std::string_view date, std::string_view time) {
-  if (date.size() != 8 || !AllDigits(date) || date.substr(0, 2) != "20") return std::nullopt;
-  if (time.size() != 6 || !AllDigits(time)) return std::nullopt;
+  if (!date.starts_with("20")) return std::nullopt;
   const int year = Number(date.substr(0, 4)), month = Number(date.substr(4, 2)), day = Number(date.substr(6, 2));
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
   if (Number(time.substr(0, 2)) > 23 || Number(time.substr(2, 2)) > 59 || Number(time.substr(4, 2)) > 59) {
@@ -51,22 +45,15 @@ std::optional<std::string> Timestamp(std::string_view date, std::string_view tim
   return out;
 }
 
-// The packed number as the log writes it ("-27.126404") in decimal degrees.
-std::optional<double> Degrees(std::string_view text, double limit) {
-  const std::string_view unsigned_ = text.substr(text.starts_with('-') ? 1 : 0);
-  const auto point = unsigned_.find('.');
-  if (!AllDigits(unsigned_.substr(0, point)) ||
-      (point != std::string_view::npos && !AllDigits(unsigned_.substr(point + 1)))) {
-    return std::nullopt;
-  }
-  double packed = 0;
-  std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), packed);
-  const double whole = std::trunc(packed);
-  const double minutes = (packed - whole) * 100.0;
+// The packed number (-27.126404) in decimal degrees.
+std::optional<double> Degrees(double packed, double limit) {
+  const double magnitude = std::fabs(packed);
+  const double whole = std::trunc(magnitude);
+  const double minutes = (magnitude - whole) * 100.0;
   if (minutes >= 60.0) return std::nullopt;
   const double degrees = whole + minutes / 60.0;
   if (degrees > limit) return std::nullopt;
-  return text.starts_with('-') ? -degrees : degrees;
+  return std::signbit(packed) ? -degrees : degrees;
 }
 
 std::string Decimal(double value) {
@@ -96,7 +83,7 @@ long WriteTrack(const std::string& log, std::istream& in, std::ostream& out) {
   out << "  <trk>\n    <name>" << XmlText(fs::path(log).filename().string()) << "</name>\n    <trkseg>\n";
   long unreadable = 0;
   const auto take = [&](std::string_view line, bool overlong) {
-    const auto point = overlong ? std::nullopt : ReadLogLine(line);
+    const auto point = overlong ? std::nullopt : ReadLogPoint(line);
     if (!point) {
       ++unreadable;
       return;
@@ -125,18 +112,12 @@ long WriteTrack(const std::string& log, std::istream& in, std::ostream& out) {
 
 }  // namespace
 
-std::optional<LogPoint> ReadLogLine(std::string_view line) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  std::string_view fields[4];
-  for (int i = 0; i < 4; ++i) {
-    const auto comma = line.find(',');
-    if ((comma == std::string_view::npos) != (i == 3)) return std::nullopt;
-    fields[i] = line.substr(0, comma);
-    line = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
-  }
-  auto time = Timestamp(fields[0], fields[1]);
-  const auto longitude = Degrees(fields[2], 180.0);
-  const auto latitude = Degrees(fields[3], 90.0);
+std::optional<LogPoint> ReadLogPoint(std::string_view line) {
+  const auto fields = ParseLogLine(line);
+  if (!fields) return std::nullopt;
+  auto time = Timestamp(fields->utcDate, fields->utcTime);
+  const auto longitude = Degrees(fields->longitude, 180.0);
+  const auto latitude = Degrees(fields->latitude, 90.0);
   if (!time || !longitude || !latitude) return std::nullopt;
   return LogPoint{*latitude, *longitude, std::move(*time)};
 }

@@ -17,11 +17,11 @@ struct LogPoint {
   std::string time;  // "2007-04-08T09:53:04Z"
 };
 
-// One log line, "20070408,095304,153.031201,-27.126404" (date, time,
-// longitude, latitude; a trailing CR allowed); nothing when it is not one:
-// a field missing or malformed, a date or time that does not exist, minutes
-// of 60 or more, a position beyond the poles or the date line.
-std::optional<LogPoint> ReadLogLine(std::string_view line);
+// The point of one log line, "20070408,095304,153.031201,-27.126404" (a
+// trailing CR allowed); nothing when it is not one: not a log line
+// (pages/position/log_line.h), a date or time that does not exist, minutes of
+// 60 or more, a position beyond the poles or the date line.
+std::optional<LogPoint> ReadLogPoint(std::string_view line);
 
 // Writes the document for `logs` to `out`; each log with lines it cannot
 // read gets one line on `err` counting them. The logs are read one after

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pages/position/log_line.h"
 #include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
 
@@ -69,8 +70,7 @@ void CPositionPage::StartSeries() {
 
 void CPositionPage::SeriesTick() {
   if (!m_log.IsOpen()) return;
-  const CString line =
-      CString::Formatted(L"%s,%s,%f,%f", g_utcDate.c_str(), g_utcTime.c_str(), g_longitude, g_latitude);
+  const CString line = FormatLogLine(g_utcDate, g_utcTime, g_longitude, g_latitude);
   // Mended: a sample that cannot be written (a full disk) stops the logging,
   // on the page and on stderr, instead of the count going on over lines that
   // are not there; no part of the line is left in the file.

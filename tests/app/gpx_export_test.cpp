@@ -104,7 +104,7 @@ class GpxExportTest : public testsupport::GpsViewTest {
   }
 };
 
-TEST(LogLineTest, ReadsTheLogsPackedNumbersAsDecimalDegreesAndItsDateAndTime) {
+TEST(LogPointTest, ReadsTheLogsPackedNumbersAsDecimalDegreesAndItsDateAndTime) {
   struct Case {
     const char* line;
     double lat, lon;
@@ -117,7 +117,7 @@ TEST(LogLineTest, ReadsTheLogsPackedNumbersAsDecimalDegreesAndItsDateAndTime) {
       {"20991231,000000,180.000000,-90.000000", -90.0, 180.0, "2099-12-31T00:00:00Z"},
   };
   for (const Case& c : cases) {
-    const auto point = app::ReadLogLine(c.line);
+    const auto point = app::ReadLogPoint(c.line);
     ASSERT_TRUE(point) << c.line;
     EXPECT_NEAR(point->latitude, c.lat, 1e-7) << c.line;
     EXPECT_NEAR(point->longitude, c.lon, 1e-7) << c.line;
@@ -125,23 +125,21 @@ TEST(LogLineTest, ReadsTheLogsPackedNumbersAsDecimalDegreesAndItsDateAndTime) {
   }
 }
 
-TEST(LogLineTest, RefusesWhatIsNotALogLine) {
+// Lines of the wrong shape are refused by the log line's reader (tests/pages/position/log_line_test.cpp).
+TEST(LogPointTest, RefusesALineWithoutAPlaceAndTime) {
   for (const char* line : {
-           "", "garbage", "20070408,095304,153.031201",             // fields missing
-           "20070408,095304,153.031201,-27.126404,1",                // one too many
-           "20000000,000000,0.000000,0.000000",                      // no date known yet
-           "20070230,095304,153.031201,-27.126404",                  // no such day
-           "20230229,095304,153.031201,-27.126404",                  // not a leap year
-           "20070408,245304,153.031201,-27.126404",                  // no such hour
-           "20070408,095360,153.031201,-27.126404",                  // nor second
-           "2007048,095304,153.031201,-27.126404",                   // date too short
-           "20070408,095304,153.601201,-27.126404",                  // 60 minutes
-           "20070408,095304,180.100000,-27.126404",                  // beyond the date line
-           "20070408,095304,153.031201,-90.300000",                  // beyond the pole
-           "20070408,095304,1e2,-27.126404", "20070408,095304,nan,-27.126404",
-           "20070408,095304,153.031201,--27.126404", "20070408,095304,153.031201,-27.",
+           "garbage",                                // not a log line
+           "20000000,000000,0.000000,0.000000",      // no date known yet
+           "19990408,095304,153.031201,-27.126404",  // before the receiver's century
+           "20070230,095304,153.031201,-27.126404",  // no such day
+           "20230229,095304,153.031201,-27.126404",  // not a leap year
+           "20070408,245304,153.031201,-27.126404",  // no such hour
+           "20070408,095360,153.031201,-27.126404",  // nor second
+           "20070408,095304,153.601201,-27.126404",  // 60 minutes
+           "20070408,095304,180.100000,-27.126404",  // beyond the date line
+           "20070408,095304,153.031201,-90.300000",  // beyond the pole
        }) {
-    EXPECT_FALSE(app::ReadLogLine(line)) << line;
+    EXPECT_FALSE(app::ReadLogPoint(line)) << line;
   }
 }
 
