@@ -1,34 +1,24 @@
 #include "pages/settings/about_page.h"
 
-#include "app/page_conventions.h"
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "link/sirf_sentences.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
-CAboutPage::CAboutPage() : CPropertyPage(IDD_ABOUT) {}
+CAboutPage::CAboutPage() : CRefreshingPage(IDD_ABOUT) {}
 CAboutPage::~CAboutPage() = default;
 
-BOOL CAboutPage::OnSetActive() {
-  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) {
-    g_gpsPort.SendCommand(sirf::VersionQuery());
-    g_gpsPort.SendCommand(sirf::DateQuery());
-  }
-  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
-  return CPropertyPage::OnSetActive();
-}
-
-BOOL CAboutPage::OnKillActive() {
-  KillTimer(m_timerId);
-  return CPropertyPage::OnKillActive();
+void CAboutPage::QueryReceiver() {
+  g_gpsPort.SendCommand(sirf::VersionQuery());
+  g_gpsPort.SendCommand(sirf::DateQuery());
 }
 
 BOOL CAboutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   static const CommandEntry<CAboutPage> kCommands[] = {
       {IDC_NOTICE, BN_CLICKED, &CAboutPage::OnNotice},
   };
-  return DispatchCommand(this, kCommands, wParam) || CPropertyPage::OnCommand(wParam, lParam);
+  return DispatchCommand(this, kCommands, wParam) || CRefreshingPage::OnCommand(wParam, lParam);
 }
 
 void CAboutPage::BlankFirmwareLines() {
@@ -53,9 +43,9 @@ void CAboutPage::OnTimer(UINT_PTR id) {
     g_versionReply.Empty();
     g_dateReply.Empty();
     // The lines stay as shown until the notice is clicked or the page reopens.
-    KillTimer(m_timerId);
+    StopRefresh();
   } else {
     BlankFirmwareLines();
   }
-  CPropertyPage::OnTimer(id);
+  CRefreshingPage::OnTimer(id);
 }

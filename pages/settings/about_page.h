@@ -2,9 +2,9 @@
 // hidden engineering mode; in that mode it shows the receiver's firmware
 // version and date.
 #pragma once
-#include "platform/windows/property_sheet.h"
+#include "pages/settings/refreshing_page.h"
 
-class CAboutPage : public CPropertyPage {
+class CAboutPage : public CRefreshingPage {
  public:
   enum : int {
     IDC_NOTICE = 1026,
@@ -17,14 +17,11 @@ class CAboutPage : public CPropertyPage {
   ~CAboutPage() override;
 
  protected:
-  BOOL OnSetActive() override;
-  BOOL OnKillActive() override;
+  void QueryReceiver() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT_PTR id) override;
 
  private:
   void OnNotice();
   void BlankFirmwareLines();
-
-  UINT_PTR m_timerId = 0;
 };

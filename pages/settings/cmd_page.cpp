@@ -32,11 +32,11 @@ constexpr UINT kHighestPrn = 138;
 
 }  // namespace
 
-CCmdPage::CCmdPage() : CPropertyPage(IDD_SBAS) {}
+CCmdPage::CCmdPage() : CRefreshingPage(IDD_SBAS) {}
 CCmdPage::~CCmdPage() = default;
 
 void CCmdPage::DoDataExchange(CDataExchange* dx) {
-  CPropertyPage::DoDataExchange(dx);
+  CRefreshingPage::DoDataExchange(dx);
   DDX_Control(dx, IDC_SBAS_LIST, m_sbasCombo);
   DDX_Control(dx, IDC_APPLY, m_applyButton);
   DDX_Control(dx, IDC_PRN, m_prnEdit);
@@ -46,27 +46,18 @@ void CCmdPage::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CCmdPage::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
+  CRefreshingPage::OnInitDialog();
   m_sbasCombo.SetCurSel(0);
   UpdateData(FALSE);
   return TRUE;
 }
 
-BOOL CCmdPage::OnSetActive() {
-  m_status.Empty();
-  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) g_gpsPort.SendCommand(sirf::SbasQuery());
-  UpdateData(FALSE);
-  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
-  return CPropertyPage::OnSetActive();
-}
+void CCmdPage::QueryReceiver() { g_gpsPort.SendCommand(sirf::SbasQuery()); }
 
-BOOL CCmdPage::OnKillActive() {
-  KillTimer(m_timerId);
-  if (CPropertyPage::OnKillActive()) return TRUE;
-  // Mended: a refused PRN keeps the page current, and its receiver state
-  // goes on refreshing there instead of freezing.
-  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
-  return FALSE;
+// The status of a command sent before shows no longer.
+void CCmdPage::ResetView() {
+  m_status.Empty();
+  UpdateData(FALSE);
 }
 
 BOOL CCmdPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -75,7 +66,7 @@ BOOL CCmdPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       {IDC_SBAS_LIST, CBN_SELCHANGE, &CCmdPage::OnSelchangeSbas},
       {IDC_PRN, EN_CHANGE, &CCmdPage::OnChangePrn},
   };
-  return DispatchCommand(this, kCommands, wParam) || CPropertyPage::OnCommand(wParam, lParam);
+  return DispatchCommand(this, kCommands, wParam) || CRefreshingPage::OnCommand(wParam, lParam);
 }
 
 void CCmdPage::OnSelchangeSbas() {
@@ -147,5 +138,5 @@ void CCmdPage::OnTimer(UINT_PTR id) {
   ShowReceiverState();
   UpdateData(FALSE);
   PumpMessages(*this);
-  CPropertyPage::OnTimer(id);
+  CRefreshingPage::OnTimer(id);
 }

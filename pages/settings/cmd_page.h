@@ -1,9 +1,9 @@
 // The SBAS page: off, automatic, one of four preset satellites or a typed PRN;
 // sends the choice, asks for the receiver's SBAS state and shows it.
 #pragma once
-#include "platform/windows/property_sheet.h"
+#include "pages/settings/refreshing_page.h"
 
-class CCmdPage : public CPropertyPage {
+class CCmdPage : public CRefreshingPage {
  public:
   enum : int {
     IDC_STATUS = 1006,
@@ -21,8 +21,8 @@ class CCmdPage : public CPropertyPage {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
-  BOOL OnKillActive() override;
+  void QueryReceiver() override;
+  void ResetView() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT_PTR id) override;
 
@@ -34,7 +34,6 @@ class CCmdPage : public CPropertyPage {
   bool ComposeCommand(int choice, CString& command);
   void ShowReceiverState();
 
-  UINT_PTR m_timerId = 0;
   CComboBox m_sbasCombo;
   CButton m_applyButton;
   CEdit m_prnEdit;

@@ -21,15 +21,13 @@ constexpr int kLongestOnTimeIndexAtOneSecond = 4;
 int OnTimeMs(int listIndex) { return (listIndex + 2) * 100; }
 int IntervalMs(int listIndex) { return (listIndex + 1) * 1000; }
 
-bool PortOpen() { return g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE; }
-
 }  // namespace
 
-CLowPage::CLowPage() : CPropertyPage(IDD_LOWPOWER) {}
+CLowPage::CLowPage() : CRefreshingPage(IDD_LOWPOWER) {}
 CLowPage::~CLowPage() = default;
 
 void CLowPage::DoDataExchange(CDataExchange* dx) {
-  CPropertyPage::DoDataExchange(dx);
+  CRefreshingPage::DoDataExchange(dx);
   DDX_Control(dx, IDC_APPLY, m_applyButton);
   DDX_Control(dx, IDC_UPDATE_RATE, m_updateRateCombo);
   DDX_Control(dx, IDC_ON_TIME, m_onTimeCombo);
@@ -40,7 +38,7 @@ void CLowPage::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CLowPage::OnInitDialog() {
-  CPropertyPage::OnInitDialog();
+  CRefreshingPage::OnInitDialog();
   m_mode = kContinuousMode;
   m_updateRateCombo.SetCurSel(0);
   m_onTimeCombo.SetCurSel(0);
@@ -49,16 +47,7 @@ BOOL CLowPage::OnInitDialog() {
   return TRUE;
 }
 
-BOOL CLowPage::OnSetActive() {
-  if (PortOpen()) g_gpsPort.SendCommand(sirf::LowPowerQuery());
-  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
-  return CPropertyPage::OnSetActive();
-}
-
-BOOL CLowPage::OnKillActive() {
-  KillTimer(m_timerId);
-  return CPropertyPage::OnKillActive();
-}
+void CLowPage::QueryReceiver() { g_gpsPort.SendCommand(sirf::LowPowerQuery()); }
 
 BOOL CLowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   static const CommandEntry<CLowPage> kCommands[] = {
@@ -66,7 +55,7 @@ BOOL CLowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       {IDC_CONTINUOUS, BN_CLICKED, &CLowPage::OnContinuous},
       {IDC_TRICKLE_POWER, BN_CLICKED, &CLowPage::OnTricklePower},
   };
-  return DispatchCommand(this, kCommands, wParam) || CPropertyPage::OnCommand(wParam, lParam);
+  return DispatchCommand(this, kCommands, wParam) || CRefreshingPage::OnCommand(wParam, lParam);
 }
 
 void CLowPage::EnableLists(BOOL enable) {
@@ -115,5 +104,5 @@ void CLowPage::OnTimer(UINT_PTR id) {
   m_onTimeState = ReplyWord(g_onTimeReply);
   UpdateData(FALSE);
   PumpMessages(*this);
-  CPropertyPage::OnTimer(id);
+  CRefreshingPage::OnTimer(id);
 }

@@ -2,9 +2,9 @@
 // rate and on time; sends the setting, asks for the receiver's low-power state
 // and shows its three values.
 #pragma once
-#include "platform/windows/property_sheet.h"
+#include "pages/settings/refreshing_page.h"
 
-class CLowPage : public CPropertyPage {
+class CLowPage : public CRefreshingPage {
  public:
   enum : int {
     IDC_ON_TIME = 1001,
@@ -23,8 +23,7 @@ class CLowPage : public CPropertyPage {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
-  BOOL OnKillActive() override;
+  void QueryReceiver() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT_PTR id) override;
 
@@ -36,7 +35,6 @@ class CLowPage : public CPropertyPage {
   bool TricklePowerChoiceValid() const;
   CString TricklePowerSentence() const;
 
-  UINT_PTR m_timerId = 0;
   CButton m_applyButton;
   CComboBox m_updateRateCombo;
   CComboBox m_onTimeCombo;

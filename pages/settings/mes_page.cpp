@@ -10,11 +10,11 @@ constexpr int kMinLineLimit = 10;
 constexpr int kMaxLineLimit = 1000;
 }  // namespace
 
-CMesPage::CMesPage() : CPropertyPage(IDD_MESSAGE) {}
+CMesPage::CMesPage() : CRefreshingPage(IDD_MESSAGE) {}
 CMesPage::~CMesPage() = default;
 
 void CMesPage::DoDataExchange(CDataExchange* dx) {
-  CPropertyPage::DoDataExchange(dx);
+  CRefreshingPage::DoDataExchange(dx);
   DDX_Control(dx, IDC_MESSAGES, m_messageEdit);
   DDX_Control(dx, IDC_LINE_LIMIT, m_lineLimitEdit);
   DDX_Control(dx, IDC_STOP, m_stopButton);
@@ -31,22 +31,11 @@ void CMesPage::DoDataExchange(CDataExchange* dx) {
   if (!dx->Failed()) m_lineLimit = typed;
 }
 
-BOOL CMesPage::OnSetActive() {
+// Activation runs the view again, also when it was stopped before the page was left.
+void CMesPage::ResetView() {
   m_runButton.EnableWindow(FALSE);
   m_stopButton.EnableWindow(TRUE);
   if (g_engineeringMode) m_lineLimitEdit.SetReadOnly(FALSE);
-  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
-  return CPropertyPage::OnSetActive();
-}
-
-BOOL CMesPage::OnKillActive() {
-  const bool running = m_stopButton.IsWindowEnabled();  // Stop is enabled exactly while the view runs
-  KillTimer(m_timerId);
-  if (CPropertyPage::OnKillActive()) return TRUE;
-  // Mended: a refused line limit keeps the page current, and a running view
-  // goes on refreshing there instead of freezing with Stop still enabled.
-  if (running) m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
-  return FALSE;
 }
 
 BOOL CMesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -55,7 +44,7 @@ BOOL CMesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       {IDC_STOP, BN_CLICKED, &CMesPage::OnStop},
       {IDC_LINE_LIMIT, EN_CHANGE, &CMesPage::OnChangeLineLimit},
   };
-  return DispatchCommand(this, kCommands, wParam) || CPropertyPage::OnCommand(wParam, lParam);
+  return DispatchCommand(this, kCommands, wParam) || CRefreshingPage::OnCommand(wParam, lParam);
 }
 
 void CMesPage::OnTimer(UINT_PTR id) {
@@ -67,19 +56,19 @@ void CMesPage::OnTimer(UINT_PTR id) {
   }
   m_messageEdit.SetWindowText(g_messageLog);
   PumpMessages(*this);
-  CPropertyPage::OnTimer(id);
+  CRefreshingPage::OnTimer(id);
 }
 
 void CMesPage::OnRun() {
   m_stopButton.EnableWindow(TRUE);
   m_runButton.EnableWindow(FALSE);
-  m_timerId = SetTimer(kRefreshTimerId, kRefreshPeriodMs);
+  StartRefresh();
 }
 
 void CMesPage::OnStop() {
   m_runButton.EnableWindow(TRUE);
   m_stopButton.EnableWindow(FALSE);
-  KillTimer(m_timerId);
+  StopRefresh();
 }
 
 void CMesPage::OnChangeLineLimit() { UpdateData(TRUE); }

@@ -1,9 +1,9 @@
 // The Message page: the raw lines from the receiver, refreshed once a second,
 // emptied when more than the line limit has collected; Stop freezes the view.
 #pragma once
-#include "platform/windows/property_sheet.h"
+#include "pages/settings/refreshing_page.h"
 
-class CMesPage : public CPropertyPage {
+class CMesPage : public CRefreshingPage {
  public:
   enum : int {
     IDC_MESSAGES = 1006,
@@ -17,8 +17,7 @@ class CMesPage : public CPropertyPage {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
-  BOOL OnSetActive() override;
-  BOOL OnKillActive() override;
+  void ResetView() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT_PTR id) override;
 
@@ -27,7 +26,6 @@ class CMesPage : public CPropertyPage {
   void OnStop();
   void OnChangeLineLimit();
 
-  UINT_PTR m_timerId = 0;
   CEdit m_messageEdit;
   CEdit m_lineLimitEdit;
   CButton m_stopButton;
