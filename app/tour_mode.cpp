@@ -13,6 +13,7 @@
 #include "platform/serial/serial_device.h"
 #include "platform/windows/property_sheet.h"
 #include "platform/windows/simulated_user.h"
+#include "resources/resource.h"
 
 namespace app {
 namespace {
@@ -48,20 +49,20 @@ std::vector<Step> Steps() {
       {s / 2, Tab::kGpsStatus, Pick(CCnPage::IDC_COM_LIST, 0), "choose COM1"},
       {s / 2 + 10, Tab::kGpsStatus, Pick(CCnPage::IDC_BAUD_LIST, 0), "choose 4800 baud"},
       {1 * s, Tab::kGpsStatus, Click(CCnPage::IDC_OPEN), "open the port"},
-      {6 * s, Tab::kProtocol, Pick(CNmeaPage::IDC_GSV_RATE, kGsvEverySecondIndex), "ask for GSV every second"},
-      {6 * s + 10, Tab::kProtocol, Click(CNmeaPage::IDC_SET_RATE), "send the rates"},
-      {18 * s, Tab::kSbas, Pick(CCmdPage::IDC_SBAS_LIST, kSbasAutoIndex), "choose SBAS AUTO"},
-      {19 * s, Tab::kSbas, Click(CCmdPage::IDC_APPLY), "apply SBAS"},
-      {26 * s, Tab::kLowPower, Click(CLowPage::IDC_TRICKLE_POWER), "choose TricklePower"},
-      {26 * s + 10, Tab::kLowPower, Click(CLowPage::IDC_APPLY), "apply TricklePower"},
-      {34 * s, Tab::kAbout, Click(CAboutPage::IDC_NOTICE), "switch engineering mode on"},
+      {6 * s, Tab::kProtocol, Pick(protocol_dialog::IDC_GSV_RATE, kGsvEverySecondIndex), "ask for GSV every second"},
+      {6 * s + 10, Tab::kProtocol, Click(protocol_dialog::IDC_SET_RATE), "send the rates"},
+      {18 * s, Tab::kSbas, Pick(sbas_dialog::IDC_SBAS_LIST, kSbasAutoIndex), "choose SBAS AUTO"},
+      {19 * s, Tab::kSbas, Click(sbas_dialog::IDC_APPLY), "apply SBAS"},
+      {26 * s, Tab::kLowPower, Click(low_power_dialog::IDC_TRICKLE_POWER), "choose TricklePower"},
+      {26 * s + 10, Tab::kLowPower, Click(low_power_dialog::IDC_APPLY), "apply TricklePower"},
+      {34 * s, Tab::kAbout, Click(about_dialog::IDC_NOTICE), "switch engineering mode on"},
       {41 * s, Tab::kMessage, nullptr, "watch the sentences"},
       // The plot takes its reference at its first paint, so the user waits for it.
       {44 * s, Tab::kPositionView, nullptr, "show the plot"},
-      {45 * s, Tab::kPositionView, Click(CPositionPage::IDC_FIXED), "take the current position"},
-      {45 * s + 10, Tab::kPositionView, Click(CPositionPage::IDC_POS), "centre the plot on it"},
-      {45 * s + 20, Tab::kPositionView, Click(CPositionPage::IDC_ZOOM_IN), "zoom in"},
-      {46 * s, Tab::kPositionView, Click(CPositionPage::IDC_SAVE), "start a position series"},
+      {45 * s, Tab::kPositionView, Click(position_view_dialog::IDC_FIXED), "take the current position"},
+      {45 * s + 10, Tab::kPositionView, Click(position_view_dialog::IDC_POS), "centre the plot on it"},
+      {45 * s + 20, Tab::kPositionView, Click(position_view_dialog::IDC_ZOOM_IN), "zoom in"},
+      {46 * s, Tab::kPositionView, Click(position_view_dialog::IDC_SAVE), "start a position series"},
       {59 * s, Tab::kPosition, nullptr, "watch the position"},
       {62 * s, Tab::kGpsStatus, nullptr, "watch the channels"},
   };

@@ -6,6 +6,7 @@
 
 #include "app/page_set.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 
 namespace app {
 namespace {
@@ -44,12 +45,12 @@ std::string Position(CWnd* page) {
     int id;
   };
   static constexpr Shown kShown[] = {
-      {"latitude", CDatePage::IDC_LATITUDE}, {"longitude", CDatePage::IDC_LONGITUDE},
-      {"date", CDatePage::IDC_UTC_DATE},     {"time", CDatePage::IDC_UTC_TIME},
-      {"speed", CDatePage::IDC_SPEED},       {"course", CDatePage::IDC_COURSE},
-      {"fix", CDatePage::IDC_FIX},           {"altitude", CDatePage::IDC_ALTITUDE},
-      {"pdop", CDatePage::IDC_PDOP},         {"hdop", CDatePage::IDC_HDOP},
-      {"vdop", CDatePage::IDC_VDOP},
+      {"latitude", position_dialog::IDC_LATITUDE}, {"longitude", position_dialog::IDC_LONGITUDE},
+      {"date", position_dialog::IDC_UTC_DATE},     {"time", position_dialog::IDC_UTC_TIME},
+      {"speed", position_dialog::IDC_SPEED},       {"course", position_dialog::IDC_COURSE},
+      {"fix", position_dialog::IDC_FIX},           {"altitude", position_dialog::IDC_ALTITUDE},
+      {"pdop", position_dialog::IDC_PDOP},         {"hdop", position_dialog::IDC_HDOP},
+      {"vdop", position_dialog::IDC_VDOP},
   };
   std::string out = "{";
   for (const Shown& shown : kShown) {

@@ -1,4 +1,7 @@
-// Resource identifiers: the eight dialog templates and the program icon.
+// Resource identifiers: the eight dialog templates, the program icon and the
+// controls of each template, stated here and nowhere else. Control ids are
+// per template (one namespace each, named after the template's file); a page
+// uses those of its own template.
 #pragma once
 
 constexpr unsigned IDD_GPS_STATUS = 130;
@@ -10,3 +13,85 @@ constexpr unsigned IDI_GPSVIEW = 137;
 constexpr unsigned IDD_LOWPOWER = 141;
 constexpr unsigned IDD_PROTOCOL = 143;
 constexpr unsigned IDD_POSITION_VIEW = 148;
+
+// IDD_POSITION
+namespace position_dialog {
+constexpr int IDC_FIX = 1015;
+constexpr int IDC_PDOP = 1016;
+constexpr int IDC_HDOP = 1017;
+constexpr int IDC_VDOP = 1018;
+constexpr int IDC_UTC_DATE = 1046;
+constexpr int IDC_UTC_TIME = 1047;
+constexpr int IDC_LATITUDE = 1048;
+constexpr int IDC_LONGITUDE = 1049;
+constexpr int IDC_SPEED = 1050;
+constexpr int IDC_COURSE = 1051;
+constexpr int IDC_ALTITUDE = 1052;
+constexpr int IDC_SPEED_UNIT = 1074;  // the "Km/hr" label
+}  // namespace position_dialog
+
+// IDD_POSITION_VIEW
+namespace position_view_dialog {
+constexpr int IDC_PLOT = 1026;
+constexpr int IDC_POS = 1045;
+constexpr int IDC_REF_Y = 1047;
+constexpr int IDC_ZOOM_IN = 1079;
+constexpr int IDC_ZOOM_OUT = 1080;
+constexpr int IDC_FIXED = 1081;
+constexpr int IDC_REF_X = 1082;
+constexpr int IDC_AUTO = 1083;
+constexpr int IDC_FINAL = 1084;
+constexpr int IDC_TIMER = 1085;
+constexpr int IDC_SAVE = 1086;
+}  // namespace position_view_dialog
+
+// IDD_PROTOCOL
+namespace protocol_dialog {
+constexpr int IDC_STATUS = 1006;
+constexpr int IDC_SWITCH_BINARY = 1026;
+constexpr int IDC_SET_RATE = 1027;
+constexpr int IDC_GGA_RATE = 1063;
+constexpr int IDC_GLL_RATE = 1064;
+constexpr int IDC_GSA_RATE = 1065;
+constexpr int IDC_GSV_RATE = 1066;
+constexpr int IDC_RMC_RATE = 1067;
+constexpr int IDC_VTG_RATE = 1068;
+}  // namespace protocol_dialog
+
+// IDD_MESSAGE
+namespace message_dialog {
+constexpr int IDC_MESSAGES = 1006;
+constexpr int IDC_LINE_LIMIT = 1014;
+constexpr int IDC_STOP = 1015;
+constexpr int IDC_RUN = 1016;
+constexpr int IDC_LINE_LIMIT_LABEL = 1056;
+}  // namespace message_dialog
+
+// IDD_SBAS
+namespace sbas_dialog {
+constexpr int IDC_STATUS = 1006;
+constexpr int IDC_APPLY = 1023;
+constexpr int IDC_PRN = 1046;
+constexpr int IDC_SBAS_STATE = 1052;
+constexpr int IDC_SBAS_LIST = 1076;
+}  // namespace sbas_dialog
+
+// IDD_LOWPOWER
+namespace low_power_dialog {
+constexpr int IDC_ON_TIME = 1001;
+constexpr int IDC_APPLY = 1020;
+constexpr int IDC_LOW_POWER_STATE = 1046;
+constexpr int IDC_INTERVAL_STATE = 1047;
+constexpr int IDC_ON_TIME_STATE = 1048;
+constexpr int IDC_CONTINUOUS = 1053;
+constexpr int IDC_TRICKLE_POWER = 1054;
+constexpr int IDC_UPDATE_RATE = 1055;
+}  // namespace low_power_dialog
+
+// IDD_ABOUT
+namespace about_dialog {
+constexpr int IDC_NOTICE = 1026;
+constexpr int IDC_TITLE = 1072;
+constexpr int IDC_FIRMWARE_VERSION = 1077;
+constexpr int IDC_FIRMWARE_DATE = 1078;
+}  // namespace about_dialog

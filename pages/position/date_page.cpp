@@ -8,6 +8,8 @@
 #include "reception/sentence_fields.h"
 #include "resources/resource.h"
 
+using namespace position_dialog;
+
 using fields::Slice;
 using fields::WrappingComma;
 

@@ -7,20 +7,6 @@
 
 class CDatePage : public CPropertyPage {
  public:
-  enum : int {
-    IDC_FIX = 1015,
-    IDC_PDOP = 1016,
-    IDC_HDOP = 1017,
-    IDC_VDOP = 1018,
-    IDC_UTC_DATE = 1046,
-    IDC_UTC_TIME = 1047,
-    IDC_LATITUDE = 1048,
-    IDC_LONGITUDE = 1049,
-    IDC_SPEED = 1050,
-    IDC_COURSE = 1051,
-    IDC_ALTITUDE = 1052,
-  };
-
   CDatePage();
 
   // Starts (or re-arms) the refresh timer. Deliberate: leaving the page does

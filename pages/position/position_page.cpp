@@ -4,6 +4,8 @@
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
+using namespace position_view_dialog;
+
 int g_trailIndex = 0;
 
 namespace {

@@ -11,19 +11,6 @@ extern int g_trailIndex;
 
 class CPositionPage : public CPropertyPage {
  public:
-  enum : int {
-    IDC_PLOT = 1026,
-    IDC_POS = 1045,
-    IDC_REF_Y = 1047,
-    IDC_ZOOM_IN = 1079,
-    IDC_ZOOM_OUT = 1080,
-    IDC_FIXED = 1081,
-    IDC_REF_X = 1082,
-    IDC_AUTO = 1083,
-    IDC_FINAL = 1084,
-    IDC_TIMER = 1085,
-    IDC_SAVE = 1086,
-  };
   static constexpr UINT_PTR kSeriesTimerId = 1;
   static constexpr UINT_PTR kTrailTimerId = 10;
 

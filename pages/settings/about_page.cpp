@@ -6,6 +6,8 @@
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
+using namespace about_dialog;
+
 CAboutPage::CAboutPage() : CRefreshingPage(IDD_ABOUT) {}
 CAboutPage::~CAboutPage() = default;
 

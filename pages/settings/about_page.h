@@ -6,13 +6,6 @@
 
 class CAboutPage : public CRefreshingPage {
  public:
-  enum : int {
-    IDC_NOTICE = 1026,
-    IDC_TITLE = 1072,
-    IDC_FIRMWARE_VERSION = 1077,
-    IDC_FIRMWARE_DATE = 1078,
-  };
-
   CAboutPage();
   ~CAboutPage() override;
 

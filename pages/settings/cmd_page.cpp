@@ -11,6 +11,8 @@
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
+using namespace sbas_dialog;
+
 namespace {
 
 struct PresetSatellite {

@@ -5,13 +5,6 @@
 
 class CCmdPage : public CRefreshingPage {
  public:
-  enum : int {
-    IDC_STATUS = 1006,
-    IDC_APPLY = 1023,
-    IDC_PRN = 1046,
-    IDC_SBAS_STATE = 1052,
-    IDC_SBAS_LIST = 1076,
-  };
   // List index of "Manual Set".
   static constexpr int kManualSetIndex = 6;
 

@@ -9,6 +9,8 @@
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
+using namespace low_power_dialog;
+
 namespace {
 
 constexpr int kContinuousMode = 0;

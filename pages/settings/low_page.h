@@ -6,17 +6,6 @@
 
 class CLowPage : public CRefreshingPage {
  public:
-  enum : int {
-    IDC_ON_TIME = 1001,
-    IDC_APPLY = 1020,
-    IDC_LOW_POWER_STATE = 1046,
-    IDC_INTERVAL_STATE = 1047,
-    IDC_ON_TIME_STATE = 1048,
-    IDC_CONTINUOUS = 1053,
-    IDC_TRICKLE_POWER = 1054,
-    IDC_UPDATE_RATE = 1055,
-  };
-
   CLowPage();
   ~CLowPage() override;
 

@@ -5,6 +5,8 @@
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
+using namespace message_dialog;
+
 namespace {
 constexpr int kMinLineLimit = 10;
 constexpr int kMaxLineLimit = 1000;

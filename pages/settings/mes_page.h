@@ -5,13 +5,6 @@
 
 class CMesPage : public CRefreshingPage {
  public:
-  enum : int {
-    IDC_MESSAGES = 1006,
-    IDC_LINE_LIMIT = 1014,
-    IDC_STOP = 1015,
-    IDC_RUN = 1016,
-  };
-
   CMesPage();
   ~CMesPage() override;
 

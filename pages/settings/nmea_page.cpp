@@ -10,6 +10,8 @@
 #include "platform/windows/data_exchange.h"
 #include "resources/resource.h"
 
+using namespace protocol_dialog;
+
 namespace {
 
 struct RateMessage {

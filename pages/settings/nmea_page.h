@@ -5,18 +5,6 @@
 
 class CNmeaPage : public CPropertyPage {
  public:
-  enum : int {
-    IDC_STATUS = 1006,
-    IDC_SWITCH_BINARY = 1026,
-    IDC_SET_RATE = 1027,
-    IDC_GGA_RATE = 1063,
-    IDC_GLL_RATE = 1064,
-    IDC_GSA_RATE = 1065,
-    IDC_GSV_RATE = 1066,
-    IDC_RMC_RATE = 1067,
-    IDC_VTG_RATE = 1068,
-  };
-
   CNmeaPage();
   ~CNmeaPage() override;
 

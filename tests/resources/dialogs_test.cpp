@@ -127,12 +127,12 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
   const ListCheck lists[] = {
       {0, 1000, {L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7", L"COM8", L"COM9"}},
       {0, 1001, {L"4800", L"9600", L"19200", L"38400", L"57600"}},
-      {3, 1063, rates},
-      {3, 1068, rates},
-      {5, 1076, {L"OFF", L"AUTO", L"PRN120(EGNOS)", L"PRN131(EGNOS)", L"PRN122(WAAS)", L"PRN134(WAAS)",
+      {3, protocol_dialog::IDC_GGA_RATE, rates},
+      {3, protocol_dialog::IDC_VTG_RATE, rates},
+      {5, sbas_dialog::IDC_SBAS_LIST, {L"OFF", L"AUTO", L"PRN120(EGNOS)", L"PRN131(EGNOS)", L"PRN122(WAAS)", L"PRN134(WAAS)",
                  L"Manual Set"}},
-      {6, 1055, {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10"}},
-      {6, 1001, {L"200", L"300", L"400", L"500", L"600", L"700", L"800", L"900"}},
+      {6, low_power_dialog::IDC_UPDATE_RATE, {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10"}},
+      {6, low_power_dialog::IDC_ON_TIME, {L"200", L"300", L"400", L"500", L"600", L"700", L"800", L"900"}},
   };
   struct ControlCheck {
     int tab, id;
@@ -146,19 +146,19 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
       {0, 1017, L"FAC", false, false},
       {0, 1045, L"BT", true, true},
       {0, 1005, L"Exit", true, true},
-      {1, 1074, L"Km/hr", true, true},
-      {2, 1045, L"POS", true, true},
-      {2, 1086, L"Save", true, true},
-      {3, 1027, L" Set NMEA\nUpdate Rate", true, true},
-      {3, 1026, L"Switch to \nSiRF Binary\nProtocol\n38400 bps", true, true},
-      {4, 1056, L"Line Numbers", true, true},
-      {4, 1015, L"Stop", true, true},
-      {4, 1016, L"Run", false, true},
-      {5, 1023, L"Apply", true, true},
-      {6, 1053, L"Continuous", true, true},
-      {6, 1054, L"TricklePower", true, true},
-      {6, 1020, L"Apply", true, true},
-      {7, 1072, L"     TOLM II VUZ Odav\nVersion 1.7.5(2004/04/01)", true, true},
+      {1, position_dialog::IDC_SPEED_UNIT, L"Km/hr", true, true},
+      {2, position_view_dialog::IDC_POS, L"POS", true, true},
+      {2, position_view_dialog::IDC_SAVE, L"Save", true, true},
+      {3, protocol_dialog::IDC_SET_RATE, L" Set NMEA\nUpdate Rate", true, true},
+      {3, protocol_dialog::IDC_SWITCH_BINARY, L"Switch to \nSiRF Binary\nProtocol\n38400 bps", true, true},
+      {4, message_dialog::IDC_LINE_LIMIT_LABEL, L"Line Numbers", true, true},
+      {4, message_dialog::IDC_STOP, L"Stop", true, true},
+      {4, message_dialog::IDC_RUN, L"Run", false, true},
+      {5, sbas_dialog::IDC_APPLY, L"Apply", true, true},
+      {6, low_power_dialog::IDC_CONTINUOUS, L"Continuous", true, true},
+      {6, low_power_dialog::IDC_TRICKLE_POWER, L"TricklePower", true, true},
+      {6, low_power_dialog::IDC_APPLY, L"Apply", true, true},
+      {7, about_dialog::IDC_TITLE, L"     TOLM II VUZ Odav\nVersion 1.7.5(2004/04/01)", true, true},
   };
   ForEachShownTab([&](int tab, CPropertyPage& page) {
     for (const auto& l : lists) {
@@ -177,12 +177,16 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
   // Outside engineering mode the GPS Status page hides its engineering field.
   EXPECT_FALSE(testsupport::IsVisible(m_pages.Page<Tab::kGpsStatus>(), 1046));
   // The message view and the fields that only show are read-only.
-  for (auto [tab, id] : {std::pair{Tab::kMessage, 1006}, {Tab::kPosition, 1048}, {Tab::kSbas, 1052},
-                         {Tab::kLowPower, 1046}, {Tab::kProtocol, 1006}, {Tab::kPositionView, 1083},
+  for (auto [tab, id] : {std::pair{Tab::kMessage, message_dialog::IDC_MESSAGES},
+                         {Tab::kPosition, position_dialog::IDC_LATITUDE},
+                         {Tab::kSbas, sbas_dialog::IDC_SBAS_STATE},
+                         {Tab::kLowPower, low_power_dialog::IDC_LOW_POWER_STATE},
+                         {Tab::kProtocol, protocol_dialog::IDC_STATUS},
+                         {Tab::kPositionView, position_view_dialog::IDC_AUTO},
                          {Tab::kGpsStatus, 1015}}) {
     EXPECT_TRUE(testsupport::IsReadOnly(m_pages.Page(tab), id)) << id;
   }
-  EXPECT_FALSE(testsupport::IsReadOnly(m_pages.Page<Tab::kPositionView>(), 1085));
+  EXPECT_FALSE(testsupport::IsReadOnly(m_pages.Page<Tab::kPositionView>(), position_view_dialog::IDC_TIMER));
 }
 
 }  // namespace

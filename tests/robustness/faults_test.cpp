@@ -12,6 +12,7 @@
 
 #include "platform/system/registry.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "sim/sim_receiver.h"
 #include "tests/robustness/session_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -127,9 +128,9 @@ TEST_F(FaultTest, DiskFullMidLineLeavesNoHalfLineAndTheLoggingStopsVisibly) {
     full = std::make_unique<FileSizeLimit>(std::filesystem::file_size(LogFiles().at(0)) + 100);
   });
   CString statusWhileFull, statusLater;
-  At(110000, [&] { statusWhileFull = testsupport::Text(m_positionView, CPositionPage::IDC_FINAL); });
+  At(110000, [&] { statusWhileFull = testsupport::Text(m_positionView, position_view_dialog::IDC_FINAL); });
   At(120000, [&] { full.reset(); });
-  At(179000, [&] { statusLater = testsupport::Text(m_positionView, CPositionPage::IDC_FINAL); });
+  At(179000, [&] { statusLater = testsupport::Text(m_positionView, position_view_dialog::IDC_FINAL); });
   CloseAt(180000);
   testing::internal::CaptureStderr();
   RunSession();
@@ -158,12 +159,12 @@ TEST_F(FaultTest, LinkPlantedAsTheLogFileIsNotFollowedAndTheProgramGoesOn) {
     const auto folder = LogRoot() / g_utcDate.ToUtf8();
     std::filesystem::create_directories(folder);
     std::filesystem::create_symlink(outside, folder / (g_utcTime.ToUtf8() + ".log"));
-    Click(m_positionView, CPositionPage::IDC_SAVE);
+    Click(m_positionView, position_view_dialog::IDC_SAVE);
   });
   CString status;
   unsigned linesSeen = 0;
   At(30000, [&] {
-    status = testsupport::Text(m_positionView, CPositionPage::IDC_FINAL);
+    status = testsupport::Text(m_positionView, position_view_dialog::IDC_FINAL);
     linesSeen = g_messageLines;
   });
   CloseAt(31000);

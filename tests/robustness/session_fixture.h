@@ -15,6 +15,7 @@
 #include "pages/position/position_page.h"
 #include "pages/settings/mes_page.h"
 #include "pages/status/cn_page.h"
+#include "resources/resource.h"
 #include "tests/support/harness.h"
 
 namespace robustness {
@@ -40,7 +41,7 @@ class SessionTest : public testsupport::GpsViewTest {
   void StartSeriesAt(platform::Millis when) {
     testsupport::At(when, [this] { m_sheet->Show(kPositionTab); });
     testsupport::At(when + 2000, [this] { m_sheet->Show(kPositionViewTab); });
-    testsupport::At(when + 2500, [this] { testsupport::Click(m_positionView, CPositionPage::IDC_SAVE); });
+    testsupport::At(when + 2500, [this] { testsupport::Click(m_positionView, position_view_dialog::IDC_SAVE); });
     testsupport::At(when + 3000, [this] { m_sheet->Show(kMessageTab); });
   }
   void CloseAt(platform::Millis when) {

@@ -7,6 +7,7 @@
 
 #include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/position/position_fixture.h"
 #include "tests/support/recordings.h"
 
@@ -28,15 +29,15 @@ TEST_F(DatePageTest, EmptyStorePublishesZeroPositionAndZeroDate) {
   EXPECT_TRUE(g_utcDate.IsEmpty());
   Tick();
 
-  EXPECT_EQ(Text(page, CDatePage::IDC_LATITUDE), L"00\u00B000'0.00'' N");
-  EXPECT_EQ(Text(page, CDatePage::IDC_LONGITUDE), L"000\u00B000'0.00'' E");
-  EXPECT_EQ(Text(page, CDatePage::IDC_SPEED), L"0.00");
-  EXPECT_EQ(Text(page, CDatePage::IDC_COURSE), L"0.00");
-  EXPECT_EQ(Text(page, CDatePage::IDC_UTC_DATE), L"2000/00/00");
-  EXPECT_EQ(Text(page, CDatePage::IDC_UTC_TIME), L"00:00:00");
-  for (int id : {CDatePage::IDC_PDOP, CDatePage::IDC_HDOP, CDatePage::IDC_VDOP}) EXPECT_EQ(Text(page, id), L"0.0");
-  EXPECT_EQ(Text(page, CDatePage::IDC_FIX), L"");
-  EXPECT_EQ(Text(page, CDatePage::IDC_ALTITUDE), L"");
+  EXPECT_EQ(Text(page, position_dialog::IDC_LATITUDE), L"00\u00B000'0.00'' N");
+  EXPECT_EQ(Text(page, position_dialog::IDC_LONGITUDE), L"000\u00B000'0.00'' E");
+  EXPECT_EQ(Text(page, position_dialog::IDC_SPEED), L"0.00");
+  EXPECT_EQ(Text(page, position_dialog::IDC_COURSE), L"0.00");
+  EXPECT_EQ(Text(page, position_dialog::IDC_UTC_DATE), L"2000/00/00");
+  EXPECT_EQ(Text(page, position_dialog::IDC_UTC_TIME), L"00:00:00");
+  for (int id : {position_dialog::IDC_PDOP, position_dialog::IDC_HDOP, position_dialog::IDC_VDOP}) EXPECT_EQ(Text(page, id), L"0.0");
+  EXPECT_EQ(Text(page, position_dialog::IDC_FIX), L"");
+  EXPECT_EQ(Text(page, position_dialog::IDC_ALTITUDE), L"");
   EXPECT_EQ(g_latitude, 0.0);
   EXPECT_EQ(g_longitude, 0.0);
   EXPECT_EQ(g_utcDate, L"20000000");
@@ -75,12 +76,12 @@ TEST_P(DatePageRmcTest, DecodesPositionSpeedAndCourse) {
   g_lastRmc = c.rmc;
   SheetHarness sheet({&page});
   Tick();
-  EXPECT_EQ(Text(page, CDatePage::IDC_LATITUDE), c.latitudeText);
-  EXPECT_EQ(Text(page, CDatePage::IDC_LONGITUDE), c.longitudeText);
+  EXPECT_EQ(Text(page, position_dialog::IDC_LATITUDE), c.latitudeText);
+  EXPECT_EQ(Text(page, position_dialog::IDC_LONGITUDE), c.longitudeText);
   EXPECT_NEAR(g_latitude, c.latitude, 1e-9);
   EXPECT_NEAR(g_longitude, c.longitude, 1e-9);
-  EXPECT_EQ(Text(page, CDatePage::IDC_SPEED), c.speed);
-  EXPECT_EQ(Text(page, CDatePage::IDC_COURSE), c.course);
+  EXPECT_EQ(Text(page, position_dialog::IDC_SPEED), c.speed);
+  EXPECT_EQ(Text(page, position_dialog::IDC_COURSE), c.course);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, DatePageRmcTest, ::testing::ValuesIn(kRmcCases),
@@ -118,8 +119,8 @@ TEST_F(DatePageTest, MinutesFractionOfAnyLengthStandsForItsOwnDigits) {
     Tick();
     EXPECT_NEAR(g_latitude, c.latitude, 1e-12);
     EXPECT_NEAR(g_longitude, c.longitude, 1e-12);
-    EXPECT_EQ(Text(page, CDatePage::IDC_LATITUDE), c.latitudeText);
-    EXPECT_EQ(Text(page, CDatePage::IDC_LONGITUDE), c.longitudeText);
+    EXPECT_EQ(Text(page, position_dialog::IDC_LATITUDE), c.latitudeText);
+    EXPECT_EQ(Text(page, position_dialog::IDC_LONGITUDE), c.longitudeText);
   }
 
   // Four digits are computed exactly as they always were.
@@ -127,7 +128,7 @@ TEST_F(DatePageTest, MinutesFractionOfAnyLengthStandsForItsOwnDigits) {
   Tick();
   EXPECT_EQ(g_latitude, 48 + 7 * 0.01 + 383 * 0.000001);
   EXPECT_EQ(g_longitude, 11 + 31 * 0.01 + 9999 * 0.000001);
-  EXPECT_EQ(Text(page, CDatePage::IDC_LONGITUDE), CString::Formatted(L"011\u00B031'%02.02f'' E", 9999 * 0.006));
+  EXPECT_EQ(Text(page, position_dialog::IDC_LONGITUDE), CString::Formatted(L"011\u00B031'%02.02f'' E", 9999 * 0.006));
 }
 
 TEST_F(DatePageTest, DateAndTimeFromRmc) {
@@ -136,8 +137,8 @@ TEST_F(DatePageTest, DateAndTimeFromRmc) {
   Tick();
   EXPECT_EQ(g_utcDate, L"20070408");
   EXPECT_EQ(g_utcTime, L"095304");
-  EXPECT_EQ(Text(page, CDatePage::IDC_UTC_DATE), L"2007/04/08");
-  EXPECT_EQ(Text(page, CDatePage::IDC_UTC_TIME), L"09:53:04");
+  EXPECT_EQ(Text(page, position_dialog::IDC_UTC_DATE), L"2007/04/08");
+  EXPECT_EQ(Text(page, position_dialog::IDC_UTC_TIME), L"09:53:04");
 }
 
 TEST_F(DatePageTest, DopsFixAndAltitude) {
@@ -159,12 +160,12 @@ TEST_F(DatePageTest, DopsFixAndAltitude) {
     SCOPED_TRACE(CString(c.gsa).ToUtf8());
     g_lastGsa = c.gsa;
     Tick();
-    EXPECT_EQ(Text(page, CDatePage::IDC_PDOP), c.pdop);
-    EXPECT_EQ(Text(page, CDatePage::IDC_HDOP), c.hdop);
-    EXPECT_EQ(Text(page, CDatePage::IDC_VDOP), c.vdop);
+    EXPECT_EQ(Text(page, position_dialog::IDC_PDOP), c.pdop);
+    EXPECT_EQ(Text(page, position_dialog::IDC_HDOP), c.hdop);
+    EXPECT_EQ(Text(page, position_dialog::IDC_VDOP), c.vdop);
   }
-  EXPECT_EQ(Text(page, CDatePage::IDC_FIX), L"3D+DGPS");
-  EXPECT_EQ(Text(page, CDatePage::IDC_ALTITUDE), L"59.9");
+  EXPECT_EQ(Text(page, position_dialog::IDC_FIX), L"3D+DGPS");
+  EXPECT_EQ(Text(page, position_dialog::IDC_ALTITUDE), L"59.9");
 }
 
 TEST_F(DatePageTest, KeepsPublishingAfterThePageIsLeft) {
@@ -214,8 +215,8 @@ TEST_P(DatePageCaptureTest, AgreesWithTheSecondOpinion) {
     EXPECT_EQ(g_utcTime.ToUtf8(), t[4].str() + t[5].str() + t[6].str());
     EXPECT_NEAR(DecimalDegrees(g_latitude), JsonNumber(report, "lat"), 1e-6);
     EXPECT_NEAR(DecimalDegrees(g_longitude), JsonNumber(report, "lon"), 1e-6);
-    EXPECT_NEAR(std::stod(Text(page, CDatePage::IDC_SPEED).ToUtf8()), JsonNumber(report, "speed") * 3.6, 0.011);
-    EXPECT_NEAR(std::stod(Text(page, CDatePage::IDC_COURSE).ToUtf8()), JsonNumber(report, "track"), 0.0051);
+    EXPECT_NEAR(std::stod(Text(page, position_dialog::IDC_SPEED).ToUtf8()), JsonNumber(report, "speed") * 3.6, 0.011);
+    EXPECT_NEAR(std::stod(Text(page, position_dialog::IDC_COURSE).ToUtf8()), JsonNumber(report, "track"), 0.0051);
     ++checked;
   };
   while (std::getline(chk, line)) {

@@ -6,6 +6,7 @@
 
 #include "pages/position/position_page.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/position/position_fixture.h"
 
 using positiontest::CountPixels;
@@ -74,7 +75,7 @@ TEST_F(PlotTest, ScaleSquaresFollowTheZoom) {
       const COLORREF expected = step.halfSides.count(r) ? kGreen : kBackground;
       EXPECT_EQ(PixelAt(Image(), cx + r - 1, cy + r / 2), expected) << "half-side " << r;
     }
-    Click(page, CPositionPage::IDC_ZOOM_IN);
+    Click(page, position_view_dialog::IDC_ZOOM_IN);
     Pump();  // the click, then the repaint
   }
 }
@@ -86,8 +87,8 @@ TEST_F(PlotTest, FixedAndPosCentreTheTrailOnTheCurrentPosition) {
   RunFor(1000);
   EXPECT_EQ(CountPixels(Image(), kPoint0), 0) << "far from the reference 0, 0";
 
-  Click(page, CPositionPage::IDC_FIXED);
-  Click(page, CPositionPage::IDC_POS);
+  Click(page, position_view_dialog::IDC_FIXED);
+  Click(page, position_view_dialog::IDC_POS);
   Pump();
   g_trailIndex = 0;
   RunFor(1000);
@@ -125,17 +126,17 @@ TEST_F(PlotTest, PointsWithinTenPixelsOfAnEdgeAreNotDrawn) {
 
 TEST_F(PlotTest, ZoomStopsAtItsLimitsButStillPublishesTheScale) {
   ShowPage(kStartPlotScale);
-  for (int i = 0; i < 7; ++i) Click(page, CPositionPage::IDC_ZOOM_IN);
+  for (int i = 0; i < 7; ++i) Click(page, position_view_dialog::IDC_ZOOM_IN);
   Pump();
   EXPECT_EQ(g_plotScale, 1 << 24);
 
-  for (int i = 0; i < 25; ++i) Click(page, CPositionPage::IDC_ZOOM_OUT);
+  for (int i = 0; i < 25; ++i) Click(page, position_view_dialog::IDC_ZOOM_OUT);
   Pump();
   EXPECT_EQ(g_plotScale, 0) << "scale 0.5";
-  Click(page, CPositionPage::IDC_ZOOM_OUT);
+  Click(page, position_view_dialog::IDC_ZOOM_OUT);
   Pump();
   EXPECT_EQ(g_plotScale, 0);
-  Click(page, CPositionPage::IDC_ZOOM_IN);
+  Click(page, position_view_dialog::IDC_ZOOM_IN);
   Pump();
   EXPECT_EQ(g_plotScale, 1) << "0.5 doubled, not 0";
 }

@@ -9,6 +9,7 @@
 
 #include "pages/position/position_page.h"
 #include "platform/system/files.h"
+#include "resources/resource.h"
 #include "tests/support/harness.h"
 
 namespace positiontest {
@@ -16,7 +17,7 @@ namespace positiontest {
 class PositionTest : public testsupport::GpsViewTest {};
 
 inline const QImage& PlotImage(CWnd& positionPage) {
-  const QImage* image = static_cast<const CWnd*>(positionPage.GetDlgItem(CPositionPage::IDC_PLOT))->GetSurface();
+  const QImage* image = static_cast<const CWnd*>(positionPage.GetDlgItem(position_view_dialog::IDC_PLOT))->GetSurface();
   EXPECT_NE(image, nullptr);
   return *image;
 }

@@ -5,6 +5,7 @@
 #include "pages/position/date_page.h"
 #include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/position/position_fixture.h"
 
 using testsupport::LeaveEdit;
@@ -24,7 +25,7 @@ TEST_F(PositionPageTest, TrailCyclesThroughTenPointsAndPausesWhileThePageIsLeft)
   SheetHarness sheet({&view, &other});
   for (int second = 0; second < 11; ++second) {
     RunFor(1000);
-    EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), CString::Formatted(L"POS %d", second % 10));
+    EXPECT_EQ(Text(view, position_view_dialog::IDC_AUTO), CString::Formatted(L"POS %d", second % 10));
   }
   EXPECT_EQ(g_trailIndex, 1);
 
@@ -33,7 +34,7 @@ TEST_F(PositionPageTest, TrailCyclesThroughTenPointsAndPausesWhileThePageIsLeft)
   EXPECT_EQ(g_trailIndex, 1);
   sheet.Show(0);
   RunFor(1000);
-  EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), L"POS 1");
+  EXPECT_EQ(Text(view, position_view_dialog::IDC_AUTO), L"POS 1");
   EXPECT_EQ(g_trailIndex, 2);
 }
 
@@ -45,9 +46,9 @@ TEST_F(PositionPageTest, StrayTrailIndexWritesNoPointAndTheCycleResumes) {
   for (int stray : {1000, -1}) {
     g_trailIndex = stray;
     RunFor(1000);
-    EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), CString::Formatted(L"POS %d", stray));
+    EXPECT_EQ(Text(view, position_view_dialog::IDC_AUTO), CString::Formatted(L"POS %d", stray));
     RunFor(1000);
-    EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), L"POS 0");
+    EXPECT_EQ(Text(view, position_view_dialog::IDC_AUTO), L"POS 0");
   }
 }
 
@@ -59,12 +60,12 @@ TEST_F(PositionPageTest, OutOfRangeReferenceIsReportedWhenTheEditIsLeft) {
   });
   CPositionPage view;
   SheetHarness sheet({&view});
-  TypeText(view, CPositionPage::IDC_REF_X, L"100");
-  LeaveEdit(view, CPositionPage::IDC_REF_X);
+  TypeText(view, position_view_dialog::IDC_REF_X, L"100");
+  LeaveEdit(view, position_view_dialog::IDC_REF_X);
   Pump();
   EXPECT_TRUE(boxes.empty());
-  TypeText(view, CPositionPage::IDC_REF_X, L"200");
-  LeaveEdit(view, CPositionPage::IDC_REF_X);
+  TypeText(view, position_view_dialog::IDC_REF_X, L"200");
+  LeaveEdit(view, position_view_dialog::IDC_REF_X);
   Pump();
   EXPECT_EQ(boxes.size(), 1u);
   platform::SetMessageBoxResponder(nullptr);
@@ -77,14 +78,14 @@ TEST_F(PositionPageTest, RefusedLeaveKeepsTheTrailGoing) {
   CPositionPage view;
   CDatePage other;
   SheetHarness sheet({&view, &other});
-  TypeText(view, CPositionPage::IDC_REF_X, L"200");
+  TypeText(view, position_view_dialog::IDC_REF_X, L"200");
   sheet.Show(1);
   EXPECT_GE(boxes, 1);
   EXPECT_EQ(sheet.Sheet().GetActiveIndex(), 0);
   const int index = g_trailIndex;
   RunFor(1000);
   EXPECT_EQ(g_trailIndex, index + 1);
-  EXPECT_EQ(Text(view, CPositionPage::IDC_AUTO), CString::Formatted(L"POS %d", index));
+  EXPECT_EQ(Text(view, position_view_dialog::IDC_AUTO), CString::Formatted(L"POS %d", index));
   platform::SetMessageBoxResponder(nullptr);
 }
 

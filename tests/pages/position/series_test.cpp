@@ -6,6 +6,7 @@
 #include "pages/position/position_page.h"
 #include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/position/position_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -48,20 +49,20 @@ class SeriesTest : public positiontest::PositionTest {
     PositionTest::TearDown();
   }
   void PressSave() {
-    Click(page, CPositionPage::IDC_SAVE);
+    Click(page, position_view_dialog::IDC_SAVE);
     Pump();
   }
-  CString Final() { return Text(page, CPositionPage::IDC_FINAL); }
+  CString Final() { return Text(page, position_view_dialog::IDC_FINAL); }
 
   CPositionPage page;
   std::unique_ptr<SheetHarness> sheet;
 };
 
 TEST_F(SeriesTest, CycleOfHundredPointsWithFinishThenGoesOnInTheSameFile) {
-  Click(page, CPositionPage::IDC_FIXED);
-  Click(page, CPositionPage::IDC_POS);
+  Click(page, position_view_dialog::IDC_FIXED);
+  Click(page, position_view_dialog::IDC_POS);
   PressSave();
-  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Stop");
+  EXPECT_EQ(Text(page, position_view_dialog::IDC_SAVE), L"Stop");
   EXPECT_EQ(Final(), L"Init...");
   EXPECT_EQ(ReadDeviceFile(kFirstFile), "");
 
@@ -81,7 +82,7 @@ TEST_F(SeriesTest, CycleOfHundredPointsWithFinishThenGoesOnInTheSameFile) {
   EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(101));
 
   PressSave();
-  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Save");
+  EXPECT_EQ(Text(page, position_view_dialog::IDC_SAVE), L"Save");
   EXPECT_EQ(Final(), L"");
   RunFor(3000);
   EXPECT_EQ(ReadDeviceFile(kFirstFile), Lines(101)) << "stopped";
@@ -108,12 +109,12 @@ TEST_F(SeriesTest, StartWithoutDateIsRefused) {
   AnswerScript answers({{L"Please Change to Position Page after try again!!", IDOK}});
   PressSave();
   EXPECT_EQ(answers.Calls().size(), 1u);
-  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Stop");
+  EXPECT_EQ(Text(page, position_view_dialog::IDC_SAVE), L"Stop");
   RunFor(3000);
   EXPECT_EQ(Final(), L"");
   EXPECT_FALSE(std::filesystem::exists(platform::HostPath(L"\\Tolm_POSITION_LOG")));
   PressSave();
-  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Save");
+  EXPECT_EQ(Text(page, position_view_dialog::IDC_SAVE), L"Save");
   EXPECT_EQ(answers.Calls().size(), 1u);
 }
 
@@ -128,7 +129,7 @@ TEST_F(SeriesTest, FailedOpenLeavesTheTicksIdle) {
   RunFor(3000);
   EXPECT_EQ(Final(), L"Init...");
   EXPECT_EQ(CountPixels(PlotImage(page), kYellow), 0);
-  EXPECT_EQ(Text(page, CPositionPage::IDC_SAVE), L"Stop");
+  EXPECT_EQ(Text(page, position_view_dialog::IDC_SAVE), L"Stop");
 }
 
 TEST_F(SeriesTest, TwoStartsInOneSecondContinueTheSameFile) {
@@ -160,7 +161,7 @@ TEST_F(SeriesTest, RefusedIntervalIsHeldToTheAcceptedRange) {
   int lines = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(CString(c.typed).ToUtf8());
-    testsupport::TypeText(page, CPositionPage::IDC_TIMER, c.typed);
+    testsupport::TypeText(page, position_view_dialog::IDC_TIMER, c.typed);
     PressSave();
     EXPECT_EQ(boxes, 1) << "the range message";
     RunFor(3 * 1000 * c.secondsPerLine - 1);

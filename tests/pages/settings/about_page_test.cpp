@@ -2,6 +2,7 @@
 
 #include "pages/settings/mes_page.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;
@@ -17,15 +18,15 @@ class AboutPageTest : public settings_test::SettingsPageTest {
     g_versionReply = version;
     g_dateReply = date;
   }
-  static CString VersionLine(CAboutPage& page) { return Text(page, CAboutPage::IDC_FIRMWARE_VERSION); }
-  static CString DateLine(CAboutPage& page) { return Text(page, CAboutPage::IDC_FIRMWARE_DATE); }
+  static CString VersionLine(CAboutPage& page) { return Text(page, about_dialog::IDC_FIRMWARE_VERSION); }
+  static CString DateLine(CAboutPage& page) { return Text(page, about_dialog::IDC_FIRMWARE_DATE); }
 };
 
 TEST_F(AboutPageTest, ShowsTitleAndAsksForVersionAndDateWhenThePortIsOpen) {
   OpenPort();
   CAboutPage page;
   SheetHarness sheet({&page});
-  EXPECT_EQ(Text(page, CAboutPage::IDC_TITLE), L"     TOLM II VUZ Odav\nVersion 1.7.5(2004/04/01)");
+  EXPECT_EQ(Text(page, about_dialog::IDC_TITLE), L"     TOLM II VUZ Odav\nVersion 1.7.5(2004/04/01)");
   EXPECT_EQ(rx->CommandsReceived(), (std::vector<std::string>{"$PSRF201,1*39", "$PSRF201,4*3C"}));
 }
 
@@ -68,13 +69,13 @@ TEST_F(AboutPageTest, NoticeClicksToggleEngineeringMode) {
   SheetHarness sheet({&page});
   StoreReplies(kVersionLine, kDateLine);
 
-  Click(page, CAboutPage::IDC_NOTICE);
+  Click(page, about_dialog::IDC_NOTICE);
   Pump();
   EXPECT_EQ(g_engineeringMode, 1);
   RunFor(1000);
   EXPECT_EQ(DateLine(page), L"HALVO Date Aug 23 2005");
 
-  Click(page, CAboutPage::IDC_NOTICE);
+  Click(page, about_dialog::IDC_NOTICE);
   Pump();
   EXPECT_EQ(g_engineeringMode, 0);
   EXPECT_EQ(VersionLine(page), L"");
@@ -83,7 +84,7 @@ TEST_F(AboutPageTest, NoticeClicksToggleEngineeringMode) {
   // Set again, but the timer stopped with the first showing: nothing until
   // the page is opened again.
   StoreReplies(kVersionLine, kDateLine);
-  Click(page, CAboutPage::IDC_NOTICE);
+  Click(page, about_dialog::IDC_NOTICE);
   Pump();
   EXPECT_EQ(g_engineeringMode, 1);
   RunFor(3000);

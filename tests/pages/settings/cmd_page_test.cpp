@@ -3,6 +3,7 @@
 #include "pages/settings/mes_page.h"
 #include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;
@@ -14,13 +15,13 @@ constexpr char kStateQuery[] = "$PSRF201,4*3c";
 class SbasPageTest : public settings_test::SettingsPageTest {
  protected:
   void Apply(CCmdPage& page) {
-    Click(page, CCmdPage::IDC_APPLY);
+    Click(page, sbas_dialog::IDC_APPLY);
     Pump();
   }
   void ApplyManual(CCmdPage& page, const wchar_t* prn) {
-    SelectItem(page, CCmdPage::IDC_SBAS_LIST, CCmdPage::kManualSetIndex);
+    SelectItem(page, sbas_dialog::IDC_SBAS_LIST, CCmdPage::kManualSetIndex);
     Pump();
-    TypeText(page, CCmdPage::IDC_PRN, prn);
+    TypeText(page, sbas_dialog::IDC_PRN, prn);
     Pump();
     Apply(page);
   }
@@ -30,9 +31,9 @@ TEST_F(SbasPageTest, ActivationAsksForTheStateOnlyWithAnOpenPort) {
   {
     CCmdPage page;
     SheetHarness sheet({&page});
-    EXPECT_EQ(Selection(page, CCmdPage::IDC_SBAS_LIST), 0);
-    EXPECT_TRUE(IsReadOnly(page, CCmdPage::IDC_PRN));
-    EXPECT_EQ(Text(page, CCmdPage::IDC_PRN), L"121");
+    EXPECT_EQ(Selection(page, sbas_dialog::IDC_SBAS_LIST), 0);
+    EXPECT_TRUE(IsReadOnly(page, sbas_dialog::IDC_PRN));
+    EXPECT_EQ(Text(page, sbas_dialog::IDC_PRN), L"121");
   }
   OpenPort();
   CCmdPage page;
@@ -60,13 +61,13 @@ TEST_F(SbasPageTest, EveryListChoiceSendsItsSentenceThenTheQuery) {
   CCmdPage page;
   SheetHarness sheet({&page});
   for (const ListCase& c : cases) {
-    SelectItem(page, CCmdPage::IDC_SBAS_LIST, c.index);
+    SelectItem(page, sbas_dialog::IDC_SBAS_LIST, c.index);
     Pump();
     const std::size_t before = rx->CommandsReceived().size();
     Apply(page);
     EXPECT_EQ(CommandsAfter(before), (std::vector<std::string>{c.sentence, kStateQuery})) << c.index;
-    EXPECT_EQ(Text(page, CCmdPage::IDC_STATUS), c.status);
-    EXPECT_TRUE(IsEnabled(page, CCmdPage::IDC_APPLY));
+    EXPECT_EQ(Text(page, sbas_dialog::IDC_STATUS), c.status);
+    EXPECT_TRUE(IsEnabled(page, sbas_dialog::IDC_APPLY));
   }
 }
 
@@ -90,43 +91,43 @@ TEST_F(SbasPageTest, ManualPrnOutsideTheRangeIsRefused) {
     ApplyManual(page, c.prn);
     if (c.sentence) {
       EXPECT_EQ(CommandsAfter(before), (std::vector<std::string>{c.sentence, kStateQuery}));
-      EXPECT_EQ(Text(page, CCmdPage::IDC_STATUS), L"Manual Set!!");
+      EXPECT_EQ(Text(page, sbas_dialog::IDC_STATUS), L"Manual Set!!");
     } else {
       EXPECT_TRUE(CommandsAfter(before).empty()) << CString(c.prn).ToUtf8();
-      EXPECT_EQ(Text(page, CCmdPage::IDC_STATUS), L"Please input range 120 to 138");
+      EXPECT_EQ(Text(page, sbas_dialog::IDC_STATUS), L"Please input range 120 to 138");
     }
-    EXPECT_TRUE(IsEnabled(page, CCmdPage::IDC_APPLY));
+    EXPECT_TRUE(IsEnabled(page, sbas_dialog::IDC_APPLY));
   }
 }
 
 TEST_F(SbasPageTest, ManualSetMakesThePrnEditWritableAndOtherChoicesLockIt) {
   CCmdPage page;
   SheetHarness sheet({&page});
-  SelectItem(page, CCmdPage::IDC_SBAS_LIST, CCmdPage::kManualSetIndex);
+  SelectItem(page, sbas_dialog::IDC_SBAS_LIST, CCmdPage::kManualSetIndex);
   Pump();
-  EXPECT_FALSE(IsReadOnly(page, CCmdPage::IDC_PRN));
-  TypeText(page, CCmdPage::IDC_PRN, L"125");
+  EXPECT_FALSE(IsReadOnly(page, sbas_dialog::IDC_PRN));
+  TypeText(page, sbas_dialog::IDC_PRN, L"125");
   Pump();
-  SelectItem(page, CCmdPage::IDC_SBAS_LIST, 1);
+  SelectItem(page, sbas_dialog::IDC_SBAS_LIST, 1);
   Pump();
   RunFor(1000);  // a refresh writes the PRN back: it must be the typed one
-  EXPECT_TRUE(IsReadOnly(page, CCmdPage::IDC_PRN));
-  EXPECT_EQ(Text(page, CCmdPage::IDC_PRN), L"125");
+  EXPECT_TRUE(IsReadOnly(page, sbas_dialog::IDC_PRN));
+  EXPECT_EQ(Text(page, sbas_dialog::IDC_PRN), L"125");
 }
 
 TEST_F(SbasPageTest, ClosedPortGivesCommandErrorAndReactivationClearsIt) {
   CCmdPage page;
   CMesPage other;
   SheetHarness sheet({&page, &other});
-  SelectItem(page, CCmdPage::IDC_SBAS_LIST, 2);
+  SelectItem(page, sbas_dialog::IDC_SBAS_LIST, 2);
   Pump();
   Apply(page);
-  EXPECT_EQ(Text(page, CCmdPage::IDC_STATUS), L"Command Error!!");
-  EXPECT_TRUE(IsEnabled(page, CCmdPage::IDC_APPLY));
+  EXPECT_EQ(Text(page, sbas_dialog::IDC_STATUS), L"Command Error!!");
+  EXPECT_TRUE(IsEnabled(page, sbas_dialog::IDC_APPLY));
 
   sheet.Show(1);
   sheet.Show(0);
-  EXPECT_EQ(Text(page, CCmdPage::IDC_STATUS), L"");
+  EXPECT_EQ(Text(page, sbas_dialog::IDC_STATUS), L"");
 }
 
 // Leaving with a PRN that is not a number is refused; the state goes on refreshing.
@@ -136,15 +137,15 @@ TEST_F(SbasPageTest, RefusedLeaveKeepsTheStateRefreshing) {
   CCmdPage page;
   CMesPage other;
   SheetHarness sheet({&page, &other});
-  SelectItem(page, CCmdPage::IDC_SBAS_LIST, CCmdPage::kManualSetIndex);
+  SelectItem(page, sbas_dialog::IDC_SBAS_LIST, CCmdPage::kManualSetIndex);
   Pump();
-  TypeText(page, CCmdPage::IDC_PRN, L"x");
+  TypeText(page, sbas_dialog::IDC_PRN, L"x");
   sheet.Show(1);
   EXPECT_GE(boxes, 1);
   EXPECT_EQ(sheet.Sheet().GetActiveIndex(), 0);
   g_sbasModeReply = L"$PSRF201:Set_WAAS:OFF";
   RunFor(1000);
-  EXPECT_EQ(Text(page, CCmdPage::IDC_SBAS_STATE), L"OFF!!");
+  EXPECT_EQ(Text(page, sbas_dialog::IDC_SBAS_STATE), L"OFF!!");
   platform::SetMessageBoxResponder(nullptr);
 }
 
@@ -176,7 +177,7 @@ TEST_F(SbasPageTest, ReceiverStateFollowsTheRulesInOrder) {
     g_sbasModeReply = c.modeReply;
     g_sbasPrnReply = c.prnReply;
     RunFor(1000);
-    EXPECT_EQ(Text(page, CCmdPage::IDC_SBAS_STATE), c.shown) << CString(c.modeReply).ToUtf8() << " / "
+    EXPECT_EQ(Text(page, sbas_dialog::IDC_SBAS_STATE), c.shown) << CString(c.modeReply).ToUtf8() << " / "
                                                             << CString(c.prnReply).ToUtf8();
   }
   EXPECT_EQ(g_sbasModeReply, L"$PSRF201:Set_WAAS:EGNOS");  // never cleared by the page

@@ -13,6 +13,7 @@
 #include "pages/settings/nmea_page.h"
 #include "pages/status/cn_page.h"
 #include "platform/serial/serial_device.h"
+#include "resources/resource.h"
 #include "sim/sim_receiver.h"
 #include "tests/support/harness.h"
 
@@ -47,51 +48,51 @@ TEST_F(LiveSettingsTest, PagesShowWhatTheReceiverAnswers) {
   // SBAS: a preset satellite, then automatic.
   At(5000, [&] { sheet.Show(kSbasTab); });
   At(8000, [&] {
-    SelectItem(sbas, CCmdPage::IDC_SBAS_LIST, 2);
-    Click(sbas, CCmdPage::IDC_APPLY);
+    SelectItem(sbas, sbas_dialog::IDC_SBAS_LIST, 2);
+    Click(sbas, sbas_dialog::IDC_APPLY);
   });
   At(14000, [&] {
-    sbasAfterPreset = Text(sbas, CCmdPage::IDC_SBAS_STATE).str();
-    SelectItem(sbas, CCmdPage::IDC_SBAS_LIST, 1);
-    Click(sbas, CCmdPage::IDC_APPLY);
+    sbasAfterPreset = Text(sbas, sbas_dialog::IDC_SBAS_STATE).str();
+    SelectItem(sbas, sbas_dialog::IDC_SBAS_LIST, 1);
+    Click(sbas, sbas_dialog::IDC_APPLY);
   });
-  At(20000, [&] { sbasAfterAuto = Text(sbas, CCmdPage::IDC_SBAS_STATE).str(); });
+  At(20000, [&] { sbasAfterAuto = Text(sbas, sbas_dialog::IDC_SBAS_STATE).str(); });
 
   // TricklePower 2 s / 300 ms.
   At(21000, [&] { sheet.Show(kLowPowerTab); });
-  At(24000, [&] { Click(lowPower, CLowPage::IDC_TRICKLE_POWER); });
+  At(24000, [&] { Click(lowPower, low_power_dialog::IDC_TRICKLE_POWER); });
   At(24500, [&] {
-    SelectItem(lowPower, CLowPage::IDC_UPDATE_RATE, 1);
-    SelectItem(lowPower, CLowPage::IDC_ON_TIME, 1);
-    Click(lowPower, CLowPage::IDC_APPLY);
+    SelectItem(lowPower, low_power_dialog::IDC_UPDATE_RATE, 1);
+    SelectItem(lowPower, low_power_dialog::IDC_ON_TIME, 1);
+    Click(lowPower, low_power_dialog::IDC_APPLY);
   });
   At(30000, [&] {
-    lowPowerShown[0] = Text(lowPower, CLowPage::IDC_LOW_POWER_STATE).str();
-    lowPowerShown[1] = Text(lowPower, CLowPage::IDC_ON_TIME_STATE).str();
-    lowPowerShown[2] = Text(lowPower, CLowPage::IDC_INTERVAL_STATE).str();
+    lowPowerShown[0] = Text(lowPower, low_power_dialog::IDC_LOW_POWER_STATE).str();
+    lowPowerShown[1] = Text(lowPower, low_power_dialog::IDC_ON_TIME_STATE).str();
+    lowPowerShown[2] = Text(lowPower, low_power_dialog::IDC_INTERVAL_STATE).str();
   });
 
   // About in engineering mode.
   At(31000, [&] { sheet.Show(kAboutTab); });
-  At(34000, [&] { Click(about, CAboutPage::IDC_NOTICE); });
+  At(34000, [&] { Click(about, about_dialog::IDC_NOTICE); });
   At(38000, [&] {
-    versionShown = Text(about, CAboutPage::IDC_FIRMWARE_VERSION).str();
-    dateShown = Text(about, CAboutPage::IDC_FIRMWARE_DATE).str();
+    versionShown = Text(about, about_dialog::IDC_FIRMWARE_VERSION).str();
+    dateShown = Text(about, about_dialog::IDC_FIRMWARE_DATE).str();
   });
 
   // Message page before and after turning VTG on from the Protocol page.
   At(39000, [&] { sheet.Show(kMessageTab); });
   for (platform::Millis t = 40500; t < 46000; t += 1000) {
-    At(t, [&] { vtgBeforeRun = vtgBeforeRun || Text(message, CMesPage::IDC_MESSAGES).Find(L"$GPVTG") >= 0; });
+    At(t, [&] { vtgBeforeRun = vtgBeforeRun || Text(message, message_dialog::IDC_MESSAGES).Find(L"$GPVTG") >= 0; });
   }
   At(46000, [&] { sheet.Show(kProtocolTab); });
   At(47000, [&] {
-    SelectItem(protocol, CNmeaPage::IDC_VTG_RATE, 1);
-    Click(protocol, CNmeaPage::IDC_SET_RATE);
+    SelectItem(protocol, protocol_dialog::IDC_VTG_RATE, 1);
+    Click(protocol, protocol_dialog::IDC_SET_RATE);
   });
   At(60000, [&] { sheet.Show(kMessageTab); });
   for (platform::Millis t = 61500; t < 70000; t += 1000) {
-    At(t, [&] { vtgAfterRun = vtgAfterRun || Text(message, CMesPage::IDC_MESSAGES).Find(L"$GPVTG") >= 0; });
+    At(t, [&] { vtgAfterRun = vtgAfterRun || Text(message, message_dialog::IDC_MESSAGES).Find(L"$GPVTG") >= 0; });
   }
   At(70000, [&] { Click(status, CCnPage::IDC_CLOSE); });
 

@@ -1,6 +1,7 @@
 #include "pages/settings/low_page.h"
 
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;
@@ -12,14 +13,14 @@ constexpr char kLowPowerQuery[] = "$PSRF201,5*3d";
 class LowPowerPageTest : public settings_test::SettingsPageTest {
  protected:
   void ChooseTricklePower(CLowPage& page, int rateIndex, int onTimeIndex) {
-    Click(page, CLowPage::IDC_TRICKLE_POWER);
+    Click(page, low_power_dialog::IDC_TRICKLE_POWER);
     Pump();
-    SelectItem(page, CLowPage::IDC_UPDATE_RATE, rateIndex);
-    SelectItem(page, CLowPage::IDC_ON_TIME, onTimeIndex);
+    SelectItem(page, low_power_dialog::IDC_UPDATE_RATE, rateIndex);
+    SelectItem(page, low_power_dialog::IDC_ON_TIME, onTimeIndex);
     Pump();
   }
   void Apply(CLowPage& page) {
-    Click(page, CLowPage::IDC_APPLY);
+    Click(page, low_power_dialog::IDC_APPLY);
     Pump();
   }
 };
@@ -29,10 +30,10 @@ TEST_F(LowPowerPageTest, StartsContinuousWithTheListsLockedAndAsksOnActivation) 
   CLowPage page;
   SheetHarness sheet({&page});
   EXPECT_EQ(rx->CommandsReceived(), std::vector<std::string>{kLowPowerQuery});
-  EXPECT_EQ(Selection(page, CLowPage::IDC_UPDATE_RATE), 0);
-  EXPECT_EQ(Selection(page, CLowPage::IDC_ON_TIME), 0);
-  EXPECT_FALSE(IsEnabled(page, CLowPage::IDC_UPDATE_RATE));
-  EXPECT_FALSE(IsEnabled(page, CLowPage::IDC_ON_TIME));
+  EXPECT_EQ(Selection(page, low_power_dialog::IDC_UPDATE_RATE), 0);
+  EXPECT_EQ(Selection(page, low_power_dialog::IDC_ON_TIME), 0);
+  EXPECT_FALSE(IsEnabled(page, low_power_dialog::IDC_UPDATE_RATE));
+  EXPECT_FALSE(IsEnabled(page, low_power_dialog::IDC_ON_TIME));
 }
 
 TEST_F(LowPowerPageTest, TricklePowerChoicesSendTheirSentenceThenTheQuery) {
@@ -54,7 +55,7 @@ TEST_F(LowPowerPageTest, TricklePowerChoicesSendTheirSentenceThenTheQuery) {
     const std::size_t before = rx->CommandsReceived().size();
     Apply(page);
     EXPECT_EQ(CommandsAfter(before), (std::vector<std::string>{c.sentence, kLowPowerQuery}));
-    EXPECT_TRUE(IsEnabled(page, CLowPage::IDC_APPLY));
+    EXPECT_TRUE(IsEnabled(page, low_power_dialog::IDC_APPLY));
   }
 }
 
@@ -63,19 +64,19 @@ TEST_F(LowPowerPageTest, ContinuousIgnoresTheListsWhichKeepTheirChoice) {
   CLowPage page;
   SheetHarness sheet({&page});
   ChooseTricklePower(page, 9, 7);
-  Click(page, CLowPage::IDC_CONTINUOUS);
+  Click(page, low_power_dialog::IDC_CONTINUOUS);
   Pump();
-  EXPECT_FALSE(IsEnabled(page, CLowPage::IDC_ON_TIME));
+  EXPECT_FALSE(IsEnabled(page, low_power_dialog::IDC_ON_TIME));
 
   const std::size_t before = rx->CommandsReceived().size();
   Apply(page);
   EXPECT_EQ(CommandsAfter(before), (std::vector<std::string>{"$PSRF107,0,1000,1000*3D", kLowPowerQuery}));
 
-  Click(page, CLowPage::IDC_TRICKLE_POWER);
+  Click(page, low_power_dialog::IDC_TRICKLE_POWER);
   Pump();
-  EXPECT_TRUE(IsEnabled(page, CLowPage::IDC_ON_TIME));
-  EXPECT_EQ(Selection(page, CLowPage::IDC_UPDATE_RATE), 9);
-  EXPECT_EQ(Selection(page, CLowPage::IDC_ON_TIME), 7);
+  EXPECT_TRUE(IsEnabled(page, low_power_dialog::IDC_ON_TIME));
+  EXPECT_EQ(Selection(page, low_power_dialog::IDC_UPDATE_RATE), 9);
+  EXPECT_EQ(Selection(page, low_power_dialog::IDC_ON_TIME), 7);
 }
 
 TEST_F(LowPowerPageTest, OneSecondWithSevenHundredMillisecondsIsRefused) {
@@ -90,7 +91,7 @@ TEST_F(LowPowerPageTest, OneSecondWithSevenHundredMillisecondsIsRefused) {
     EXPECT_EQ(answers.Calls().size(), 1u);
   }
   EXPECT_TRUE(CommandsAfter(before).empty());
-  EXPECT_TRUE(IsEnabled(page, CLowPage::IDC_APPLY));
+  EXPECT_TRUE(IsEnabled(page, low_power_dialog::IDC_APPLY));
 }
 
 TEST_F(LowPowerPageTest, ClosedPortFailsSilently) {
@@ -99,7 +100,7 @@ TEST_F(LowPowerPageTest, ClosedPortFailsSilently) {
   const platform::Millis start = platform::Clock::Now();
   Apply(page);
   EXPECT_EQ(platform::Clock::Now(), start);
-  EXPECT_TRUE(IsEnabled(page, CLowPage::IDC_APPLY));
+  EXPECT_TRUE(IsEnabled(page, low_power_dialog::IDC_APPLY));
 }
 
 TEST_F(LowPowerPageTest, ShowsTheLastWordOfEachReply) {
@@ -109,15 +110,15 @@ TEST_F(LowPowerPageTest, ShowsTheLastWordOfEachReply) {
   g_onTimeReply = L"$PSRF201:OnTimeMs:300";
   g_lpIntervalReply = L"$PSRF201:LPIntervalMs:2000";
   RunFor(1000);
-  EXPECT_EQ(Text(page, CLowPage::IDC_LOW_POWER_STATE), L"ON");
-  EXPECT_EQ(Text(page, CLowPage::IDC_ON_TIME_STATE), L"300");
-  EXPECT_EQ(Text(page, CLowPage::IDC_INTERVAL_STATE), L"2000");
+  EXPECT_EQ(Text(page, low_power_dialog::IDC_LOW_POWER_STATE), L"ON");
+  EXPECT_EQ(Text(page, low_power_dialog::IDC_ON_TIME_STATE), L"300");
+  EXPECT_EQ(Text(page, low_power_dialog::IDC_INTERVAL_STATE), L"2000");
 
   g_lowPowerReply = L"OFF";  // no ':' at all: shown whole
   g_onTimeReply = L"";
   RunFor(1000);
-  EXPECT_EQ(Text(page, CLowPage::IDC_LOW_POWER_STATE), L"OFF");
-  EXPECT_EQ(Text(page, CLowPage::IDC_ON_TIME_STATE), L"");
+  EXPECT_EQ(Text(page, low_power_dialog::IDC_LOW_POWER_STATE), L"OFF");
+  EXPECT_EQ(Text(page, low_power_dialog::IDC_ON_TIME_STATE), L"");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "pages/settings/about_page.h"
 #include "platform/windows/message_box.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/support/harness.h"
 
 using namespace testsupport;
@@ -26,16 +27,16 @@ class MessagePageTest : public GpsViewTest {
 TEST_F(MessagePageTest, ShowsTheLogUpToTheLimitAndEmptiesItPastIt) {
   CMesPage page;
   SheetHarness sheet({&page});
-  EXPECT_EQ(Text(page, CMesPage::IDC_LINE_LIMIT), L"12");
+  EXPECT_EQ(Text(page, message_dialog::IDC_LINE_LIMIT), L"12");
 
   Receive(12);
   RunFor(1000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), g_messageLog);
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), g_messageLog);
   EXPECT_EQ(g_messageLines, 12u);
 
   Receive(1);
   RunFor(1000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), L"");
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), L"");
   EXPECT_EQ(g_messageLog, L"");
   EXPECT_EQ(g_messageLines, 0u);
 }
@@ -45,29 +46,29 @@ TEST_F(MessagePageTest, StopFreezesTheViewAndRunCatchesUp) {
   SheetHarness sheet({&page});
   Receive(3);
   RunFor(1000);
-  const CString frozen = Text(page, CMesPage::IDC_MESSAGES);
+  const CString frozen = Text(page, message_dialog::IDC_MESSAGES);
 
-  Click(page, CMesPage::IDC_STOP);
+  Click(page, message_dialog::IDC_STOP);
   Pump();
-  EXPECT_TRUE(IsEnabled(page, CMesPage::IDC_RUN));
-  EXPECT_FALSE(IsEnabled(page, CMesPage::IDC_STOP));
+  EXPECT_TRUE(IsEnabled(page, message_dialog::IDC_RUN));
+  EXPECT_FALSE(IsEnabled(page, message_dialog::IDC_STOP));
   Receive(5);
   RunFor(3000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), frozen);
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), frozen);
 
-  Click(page, CMesPage::IDC_RUN);
+  Click(page, message_dialog::IDC_RUN);
   Pump();
-  EXPECT_FALSE(IsEnabled(page, CMesPage::IDC_RUN));
+  EXPECT_FALSE(IsEnabled(page, message_dialog::IDC_RUN));
   RunFor(1000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), g_messageLog);  // 8 lines: within the limit
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), g_messageLog);  // 8 lines: within the limit
 
-  Click(page, CMesPage::IDC_STOP);
+  Click(page, message_dialog::IDC_STOP);
   Pump();
   Receive(5);  // 13 while stopped
-  Click(page, CMesPage::IDC_RUN);
+  Click(page, message_dialog::IDC_RUN);
   Pump();
   RunFor(1000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), L"");
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), L"");
   EXPECT_EQ(g_messageLines, 0u);
 }
 
@@ -75,15 +76,15 @@ TEST_F(MessagePageTest, ComingBackWhileStoppedRunsAgain) {
   CMesPage page;
   CAboutPage other;
   SheetHarness sheet({&page, &other});
-  Click(page, CMesPage::IDC_STOP);
+  Click(page, message_dialog::IDC_STOP);
   Pump();
   sheet.Show(1);
   Receive(2);
   sheet.Show(0);
-  EXPECT_FALSE(IsEnabled(page, CMesPage::IDC_RUN));
-  EXPECT_TRUE(IsEnabled(page, CMesPage::IDC_STOP));
+  EXPECT_FALSE(IsEnabled(page, message_dialog::IDC_RUN));
+  EXPECT_TRUE(IsEnabled(page, message_dialog::IDC_STOP));
   RunFor(1000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), g_messageLog);
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), g_messageLog);
 }
 
 TEST_F(MessagePageTest, LineLimitIsEditableOnlyAfterAnActivationInEngineeringMode) {
@@ -95,15 +96,15 @@ TEST_F(MessagePageTest, LineLimitIsEditableOnlyAfterAnActivationInEngineeringMod
   CMesPage page;
   CAboutPage other;
   SheetHarness sheet({&page, &other});
-  EXPECT_TRUE(IsReadOnly(page, CMesPage::IDC_LINE_LIMIT));
+  EXPECT_TRUE(IsReadOnly(page, message_dialog::IDC_LINE_LIMIT));
 
   g_engineeringMode = 1;
   sheet.Show(1);
   sheet.Show(0);
-  EXPECT_FALSE(IsReadOnly(page, CMesPage::IDC_LINE_LIMIT));
+  EXPECT_FALSE(IsReadOnly(page, message_dialog::IDC_LINE_LIMIT));
 
   for (const wchar_t* refused : {L"9", L"1001", L"x"}) {
-    TypeText(page, CMesPage::IDC_LINE_LIMIT, refused);
+    TypeText(page, message_dialog::IDC_LINE_LIMIT, refused);
     Pump();
     EXPECT_EQ(boxes.size(), 1u) << CString(refused).ToUtf8();
     boxes.clear();
@@ -113,14 +114,14 @@ TEST_F(MessagePageTest, LineLimitIsEditableOnlyAfterAnActivationInEngineeringMod
   RunFor(1000);
   EXPECT_EQ(g_messageLines, 0u);
 
-  TypeText(page, CMesPage::IDC_LINE_LIMIT, L"10");
+  TypeText(page, message_dialog::IDC_LINE_LIMIT, L"10");
   Pump();
   EXPECT_TRUE(boxes.empty());
   Receive(11);
   RunFor(1000);
   EXPECT_EQ(g_messageLines, 0u);
 
-  TypeText(page, CMesPage::IDC_LINE_LIMIT, L"1000");
+  TypeText(page, message_dialog::IDC_LINE_LIMIT, L"1000");
   Pump();
   Receive(999);
   RunFor(1000);
@@ -130,7 +131,7 @@ TEST_F(MessagePageTest, LineLimitIsEditableOnlyAfterAnActivationInEngineeringMod
   g_engineeringMode = 0;
   sheet.Show(1);
   sheet.Show(0);
-  EXPECT_FALSE(IsReadOnly(page, CMesPage::IDC_LINE_LIMIT));
+  EXPECT_FALSE(IsReadOnly(page, message_dialog::IDC_LINE_LIMIT));
 }
 
 TEST_F(MessagePageTest, ARefusedLimitKeepsThePageAndItsViewAsTheyWere) {
@@ -150,7 +151,7 @@ TEST_F(MessagePageTest, ARefusedLimitKeepsThePageAndItsViewAsTheyWere) {
     EXPECT_FALSE(other.GetWidget()->isVisible());
   });
 
-  TypeText(page, CMesPage::IDC_LINE_LIMIT, L"9");
+  TypeText(page, message_dialog::IDC_LINE_LIMIT, L"9");
   Pump();
   sheet.Show(1);
   EXPECT_EQ(boxes.Calls().size(), 2u);
@@ -158,22 +159,22 @@ TEST_F(MessagePageTest, ARefusedLimitKeepsThePageAndItsViewAsTheyWere) {
   EXPECT_EQ(tabs->currentIndex(), 0);
 
   // Still running: the view follows the log.
-  EXPECT_FALSE(IsEnabled(page, CMesPage::IDC_RUN));
-  EXPECT_TRUE(IsEnabled(page, CMesPage::IDC_STOP));
+  EXPECT_FALSE(IsEnabled(page, message_dialog::IDC_RUN));
+  EXPECT_TRUE(IsEnabled(page, message_dialog::IDC_STOP));
   Receive(3);
   RunFor(1000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), g_messageLog);
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), g_messageLog);
 
   // A stopped view stays stopped.
-  Click(page, CMesPage::IDC_STOP);
+  Click(page, message_dialog::IDC_STOP);
   Pump();
-  const CString frozen = Text(page, CMesPage::IDC_MESSAGES);
+  const CString frozen = Text(page, message_dialog::IDC_MESSAGES);
   sheet.Show(1);
   EXPECT_EQ(boxes.Calls().size(), 3u);
   Receive(3);
   RunFor(2000);
-  EXPECT_EQ(Text(page, CMesPage::IDC_MESSAGES), frozen);
-  EXPECT_TRUE(IsEnabled(page, CMesPage::IDC_RUN));
+  EXPECT_EQ(Text(page, message_dialog::IDC_MESSAGES), frozen);
+  EXPECT_TRUE(IsEnabled(page, message_dialog::IDC_RUN));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/base/clock.h"
+#include "resources/resource.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;
@@ -14,10 +15,10 @@ namespace {
 class ProtocolPageTest : public settings_test::SettingsPageTest {
  protected:
   void SetRates(CNmeaPage& page, const int (&rates)[6]) {
-    for (int message = 0; message < 6; ++message) SelectItem(page, CNmeaPage::IDC_GGA_RATE + message, rates[message]);
+    for (int message = 0; message < 6; ++message) SelectItem(page, protocol_dialog::IDC_GGA_RATE + message, rates[message]);
   }
   void RunRates(CNmeaPage& page) {
-    Click(page, CNmeaPage::IDC_SET_RATE);
+    Click(page, protocol_dialog::IDC_SET_RATE);
     Pump();
   }
 };
@@ -29,8 +30,8 @@ TEST_F(ProtocolPageTest, InitialRatesGoOutInTableOrderWithStatusAfterEach) {
   std::vector<std::wstring> statusAtWrite;
   std::vector<bool> buttonEnabledAtWrite;
   OpenPort([&](std::string_view) {
-    statusAtWrite.push_back(Text(page, CNmeaPage::IDC_STATUS).str());
-    buttonEnabledAtWrite.push_back(IsEnabled(page, CNmeaPage::IDC_SET_RATE));
+    statusAtWrite.push_back(Text(page, protocol_dialog::IDC_STATUS).str());
+    buttonEnabledAtWrite.push_back(IsEnabled(page, protocol_dialog::IDC_SET_RATE));
   });
   SheetHarness sheet({&page});
   const platform::Millis start = platform::Clock::Now();
@@ -44,8 +45,8 @@ TEST_F(ProtocolPageTest, InitialRatesGoOutInTableOrderWithStatusAfterEach) {
                                                       L"Set GSA change to 1", L"Set GSV change to 5",
                                                       L"Set RMC change to 1"}));
   EXPECT_EQ(buttonEnabledAtWrite, std::vector<bool>(6, false));
-  EXPECT_EQ(Text(page, CNmeaPage::IDC_STATUS), L"Send OK!!");
-  EXPECT_TRUE(IsEnabled(page, CNmeaPage::IDC_SET_RATE));
+  EXPECT_EQ(Text(page, protocol_dialog::IDC_STATUS), L"Send OK!!");
+  EXPECT_TRUE(IsEnabled(page, protocol_dialog::IDC_SET_RATE));
   // Six sends with their 1000 ms pause, and 500 ms after each.
   EXPECT_EQ(platform::Clock::Now() - start, 9000);
 }
@@ -86,8 +87,8 @@ TEST_F(ProtocolPageTest, OneNonzeroRateStillSendsAllSixButAllZeroSendsNothing) {
   SetRates(page, {0, 0, 0, 0, 0, 0});
   RunRates(page);
   EXPECT_EQ(rx->CommandsReceived().size(), 6u);
-  EXPECT_EQ(Text(page, CNmeaPage::IDC_STATUS), L"Send Error - Can't all Zero!!");
-  EXPECT_TRUE(IsEnabled(page, CNmeaPage::IDC_SET_RATE));
+  EXPECT_EQ(Text(page, protocol_dialog::IDC_STATUS), L"Send Error - Can't all Zero!!");
+  EXPECT_TRUE(IsEnabled(page, protocol_dialog::IDC_SET_RATE));
 }
 
 TEST_F(ProtocolPageTest, ClosedPortStopsAtTheFirstSentence) {
@@ -95,8 +96,8 @@ TEST_F(ProtocolPageTest, ClosedPortStopsAtTheFirstSentence) {
   SheetHarness sheet({&page});
   const platform::Millis start = platform::Clock::Now();
   RunRates(page);
-  EXPECT_EQ(Text(page, CNmeaPage::IDC_STATUS), L"Send Error!!");
-  EXPECT_TRUE(IsEnabled(page, CNmeaPage::IDC_SET_RATE));
+  EXPECT_EQ(Text(page, protocol_dialog::IDC_STATUS), L"Send Error!!");
+  EXPECT_TRUE(IsEnabled(page, protocol_dialog::IDC_SET_RATE));
   EXPECT_EQ(platform::Clock::Now(), start);  // no pause after a failed send
 }
 
@@ -110,8 +111,8 @@ TEST_F(ProtocolPageTest, WriteFailureMidRunKeepsWhatWasSent) {
   RunRates(page);
   EXPECT_EQ(rx->CommandsReceived(),
             (std::vector<std::string>{"$PSRF103,00,00,01,01*25", "$PSRF103,01,00,00,01*25"}));
-  EXPECT_EQ(Text(page, CNmeaPage::IDC_STATUS), L"Send Error!!");
-  EXPECT_TRUE(IsEnabled(page, CNmeaPage::IDC_SET_RATE));
+  EXPECT_EQ(Text(page, protocol_dialog::IDC_STATUS), L"Send Error!!");
+  EXPECT_TRUE(IsEnabled(page, protocol_dialog::IDC_SET_RATE));
 }
 
 TEST_F(ProtocolPageTest, SwitchAnsweredNoSendsNothing) {
@@ -119,20 +120,20 @@ TEST_F(ProtocolPageTest, SwitchAnsweredNoSendsNothing) {
   OpenPort();
   SheetHarness sheet({&page});
   AnswerScript answers({{kSwitchQuestion, IDNO}});
-  Click(page, CNmeaPage::IDC_SWITCH_BINARY);
+  Click(page, protocol_dialog::IDC_SWITCH_BINARY);
   Pump();
   EXPECT_EQ(answers.Calls().size(), 1u);
   EXPECT_TRUE(rx->CommandsReceived().empty());
-  EXPECT_EQ(Text(page, CNmeaPage::IDC_STATUS), L"");
+  EXPECT_EQ(Text(page, protocol_dialog::IDC_STATUS), L"");
 }
 
 TEST_F(ProtocolPageTest, SwitchOnClosedPortReportsAndKeepsRunning) {
   CNmeaPage page;
   SheetHarness sheet({&page});
   AnswerScript answers({{kSwitchQuestion, IDYES}});
-  Click(page, CNmeaPage::IDC_SWITCH_BINARY);
+  Click(page, protocol_dialog::IDC_SWITCH_BINARY);
   Pump();
-  EXPECT_EQ(Text(page, CNmeaPage::IDC_STATUS), L"Switch Error!!");
+  EXPECT_EQ(Text(page, protocol_dialog::IDC_STATUS), L"Switch Error!!");
 }
 
 // What the receiver got last, and when, reported as the process ends.
@@ -153,7 +154,7 @@ TEST_F(ProtocolPageTest, SwitchToBinaryEndsTheProgramAfterTheSentence) {
           std::fprintf(stderr, "last write %s, %lld ms before the end\n", g_lastWrite.c_str(),
                        static_cast<long long>(platform::Clock::Now() - g_lastWriteAt));
         });
-        Click(page, CNmeaPage::IDC_SWITCH_BINARY);
+        Click(page, protocol_dialog::IDC_SWITCH_BINARY);
         Pump();
       },
       ::testing::ExitedWithCode(1), "last write \\$PSRF100,0,38400,8,1,0\\*3C, 6000 ms before the end");

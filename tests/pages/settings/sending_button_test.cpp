@@ -5,6 +5,7 @@
 #include "pages/settings/low_page.h"
 #include "pages/settings/nmea_page.h"
 #include "platform/base/clock.h"
+#include "resources/resource.h"
 #include "tests/pages/settings/settings_fixture.h"
 
 using namespace testsupport;
@@ -19,9 +20,9 @@ struct SendingButton {
 };
 
 const SendingButton kSendingButtons[] = {
-    {"SetNmeaUpdateRate", []() -> CPropertyPage* { return new CNmeaPage; }, CNmeaPage::IDC_SET_RATE, 6},
-    {"SbasApply", []() -> CPropertyPage* { return new CCmdPage; }, CCmdPage::IDC_APPLY, 2},  // OFF, then the query
-    {"LowPowerApply", []() -> CPropertyPage* { return new CLowPage; }, CLowPage::IDC_APPLY, 2},  // Continuous, query
+    {"SetNmeaUpdateRate", []() -> CPropertyPage* { return new CNmeaPage; }, protocol_dialog::IDC_SET_RATE, 6},
+    {"SbasApply", []() -> CPropertyPage* { return new CCmdPage; }, sbas_dialog::IDC_APPLY, 2},  // OFF, then the query
+    {"LowPowerApply", []() -> CPropertyPage* { return new CLowPage; }, low_power_dialog::IDC_APPLY, 2},  // Continuous, query
 };
 
 class SendingButtonTest : public settings_test::SettingsPageTest,
