@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   bench::RunSessionUntil(*pages, [&] { return platform::Clock::Now() >= start + end; });
   std::printf("peak_rss_kb_1h %ld\n", afterFirstHour);
   std::printf("peak_rss_kb_end %ld\n", PeakRssKb());
-  std::printf("last_rmc %s\n", g_lastRmc.ToUtf8().c_str());
+  const reception::UtcTime& last = g_navigation.time;
+  std::printf("last_rmc_time %02d%02d%02d\n", last.hours.value_or(0), last.minutes.value_or(0), last.seconds.value_or(0));
   std::printf("virtual_hours %.1f\n", double(platform::Clock::Now() - start) / double(kHour));
   return 0;
 }

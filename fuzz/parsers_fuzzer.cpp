@@ -1,13 +1,15 @@
-// Received lines (the input cut at line feeds) through the GGA, GSA and GSV
-// parsers of a shown GPS Status page, each parser drawing or pumping as it
-// does in a session. A run of lines reaches the multi-constellation table as
-// well as the GPS-only rows: each input starts from the GPS-only path, and a
-// line of another talker switches it over.
+// Received lines (the input cut at line feeds) through the NMEA decoder, as
+// every sentence type it reads, and through the dispatch of a shown GPS
+// Status page, which applies them and draws or pumps as in a session. A run
+// of lines reaches the multi-constellation table as well as the GPS-only
+// rows: each input starts from the GPS-only path, and a line of another
+// talker switches it over.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/headless.h"
 #include "pages/status/cn_page.h"
+#include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int lineFeed = text.Find(L'\n', start);
     const int end = lineFeed < 0 ? text.GetLength() : lineFeed;
     const CString line = text.Mid(start, end - start);
-    page.ParseGga(line);
-    page.ParseGsa(line);
-    page.ParseGsv(line);
+    nmea::DecodeGga(line.str());
+    nmea::DecodeGsa(line.str());
+    nmea::DecodeGsv(line.str());
+    nmea::DecodeRmc(line.str());
+    page.Reception().Dispatch().DispatchLine(line);
     start = end + 1;
   }
   return 0;

@@ -1,5 +1,5 @@
 // Arbitrary bytes from the receiver through the real reception loop of a
-// shown GPS Status page: dispatch, parsers, drawing, the binary question and
+// shown GPS Status page: dispatch, decoder, drawing, the binary question and
 // the waiting-for-NMEA checks. The first byte sets the read size (1 to 50);
 // the session ends when the bytes run out (a failed read). The binary
 // question is answered Yes, and the device answers the switch back to NMEA
@@ -65,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_line->bytes.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   CCnPage& page = fuzzing::ShownPage<CCnPage>(AnswerBox, MapFuzzLine);
   page.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_OPEN, BN_CLICKED));
-  if (page.IsRunning() || g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) std::abort();
+  if (page.IsRunning() || g_gpsPort.IsOpen()) std::abort();
   return 0;
 }

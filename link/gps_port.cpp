@@ -3,14 +3,19 @@
 #include <iterator>
 #include <string>
 
+#include "platform/base/init_order.h"
 #include "platform/events/waits.h"
-#include "reception/receiver_state.h"
 
 namespace {
 constexpr DWORD kOpenPauseMs = 3000;
 constexpr DWORD kCommandPauseMs = 1000;
 constexpr int kBaudRateCount = int(std::size(kBaudRates));
 }  // namespace
+
+// Among the receiver state store's strings in the order of construction
+// (reception/receiver_state.cpp): the port is closed by its destructor
+// before the published date and time go.
+GPSVIEW_INIT_ORDER(1013) CGpsPort g_gpsPort;
 
 CGpsPort::CGpsPort() = default;
 
@@ -91,12 +96,7 @@ BOOL CGpsPort::SendCommand(const CString& command) {
   bytes.push_back('\0');
   DWORD written = 0;
   if (!WriteFile(m_hPort, bytes.data(), DWORD(bytes.size()), &written, nullptr)) return FALSE;
-
-  // Deliberate: every successful command empties the message log, so the
-  // Message page shows what came after it.
   Sleep(kCommandPauseMs);
-  g_messageLog.Empty();
-  g_messageLines = 0;
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // CGpsPort: the one link to the receiver, g_gpsPort. Opens a COM port by name
 // at one of five rates, sends framed command sentences, computes sentence
-// checksums and recovers a receiver that speaks SiRF binary.
+// checksums (checksums.cpp) and recovers a receiver that speaks SiRF binary
+// (sirf_binary.cpp).
 #pragma once
 #include "platform/base/cstring.h"
 #include "platform/serial/serial.h"
@@ -14,6 +15,7 @@ class CGpsPort {
   void Close();
   BOOL SendCommand(const CString& command);
   HANDLE GetHandle() const { return m_hPort; }
+  bool IsOpen() const { return m_hPort != INVALID_HANDLE_VALUE; }
   DWORD GetBaudRate() const { return m_baudRate; }
   void SetBaudIndex(int index);
   int GetBaudIndex() const;
@@ -24,7 +26,7 @@ class CGpsPort {
   void SwitchToNmea();
 
  private:
-  // Up to `reads` 50-byte reads; true at the first whose text holds "$G".
+  // Up to `reads` 50-byte reads; true at the first whose text shows NMEA.
   // A failed read closes the port and ends the program.
   bool ReadsFindNmea(int reads);
 

@@ -1,28 +1,7 @@
-// What gpsview listens for from the receiver, and the one binary message it
-// sends; the sentences it sends are built in link/sirf_sentences.h.
+// What gpsview listens for from the receiver. The sentences it sends are
+// built in link/sirf_sentences.h, the SiRF binary protocol is in
+// link/sirf_binary.h.
 #pragma once
-#include <array>
-
-#include "platform/base/win_types.h"
-
-// --- Sent: SiRF binary message 129, back to NMEA at 4800 bps ------------------
-
-// GGA 1 s, GLL off, GSA 1 s, GSV 5 s, RMC 1 s, VTG 1 s, five further slots
-// off, each with checksums on; big-endian, checksum 0x0169 over the payload.
-inline constexpr std::array<BYTE, 34> kSwitchToNmeaMessage = {
-    0xA0, 0xA2, 0x00, 0x1A,                          // start, payload length 26
-    0x81, 0x02,                                      // message 129, mode 2
-    0x01, 0x01, 0x00, 0x01, 0x01, 0x01, 0x05, 0x01,  // GGA, GLL, GSA, GSV
-    0x01, 0x01, 0x01, 0x01,                          // RMC, VTG
-    0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01,
-    0x12, 0xC0,                                      // 4800 bps
-    0x01, 0x69, 0xB0, 0xB3};                         // checksum, end
-
-// --- Received ----------------------------------------------------------------
-
-// A SiRF binary message starts with these two bytes.
-inline constexpr BYTE kSirfStart1 = 0xA0;
-inline constexpr BYTE kSirfStart2 = 0xA2;
 
 // Text holding this marks the stream as NMEA.
 inline constexpr wchar_t kNmeaTag[] = L"$G";

@@ -1,22 +1,18 @@
 #include "reception/constellations.h"
 
-#include <string_view>
+#include <iterator>
+
+#include "link/receiver_interface.h"
 
 namespace gnss {
 namespace {
 
-struct Talker {
-  const wchar_t* name;
-  System system;
-};
-
-// GN (combined) is left to the numbers; BD is BeiDou's older talker, PQ
-// Quectel's for QZSS.
-constexpr Talker kTalkerSystems[] = {
-    {L"GP", System::kGps},     {L"GL", System::kGlonass}, {L"GA", System::kGalileo},
-    {L"GB", System::kBeiDou},  {L"BD", System::kBeiDou},  {L"GQ", System::kQzss},
-    {L"PQ", System::kQzss},    {L"GI", System::kNavIc},
-};
+// The system of each of kTalkers. GN (combined) is left to the numbers; BD
+// is BeiDou's older talker, PQ Quectel's for QZSS.
+constexpr System kTalkerSystems[] = {System::kGps,    System::kNone, System::kGlonass,
+                                     System::kGalileo, System::kBeiDou, System::kBeiDou,
+                                     System::kQzss,   System::kNavIc, System::kQzss};
+static_assert(std::size(kTalkerSystems) == std::size(kTalkers));
 
 struct Range {
   int first, last;
@@ -58,12 +54,12 @@ const char* SystemName(System system) {
   return "";
 }
 
-System TalkerSystem(const CString& sentence) {
-  const std::wstring_view talker = std::wstring_view(sentence.str()).substr(sentence.GetLength() > 0 ? 1 : 0, 2);
-  for (const Talker& known : kTalkerSystems) {
-    if (talker == known.name) return known.system;
+Talker TalkerOf(std::wstring_view sentence) {
+  const std::wstring_view name = sentence.substr(sentence.empty() ? 0 : 1, 2);
+  for (std::size_t i = 0; i < std::size(kTalkers); ++i) {
+    if (name == kTalkers[i]) return {int(i), kTalkerSystems[i]};
   }
-  return System::kNone;
+  return {};
 }
 
 System SystemOfId(int id) {

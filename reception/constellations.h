@@ -4,7 +4,7 @@
 // number the same satellite differently (SBAS 33-64 or 120-158, QZSS 1-10 or
 // 193-202, ...); a SatelliteId is the same for all of them.
 #pragma once
-#include "platform/base/cstring.h"
+#include <string_view>
 
 namespace gnss {
 
@@ -14,9 +14,15 @@ enum class System { kNone, kGps, kSbas, kGlonass, kGalileo, kBeiDou, kQzss, kNav
 // "GPS", "SBAS", "GLONASS", "Galileo", "BeiDou", "QZSS", "NavIC"; "" for kNone.
 const char* SystemName(System system);
 
-// The system the talker of `sentence` (the two characters after its "$")
-// speaks for: kGps for GP, kNone for GN and unknown talkers.
-System TalkerSystem(const CString& sentence);
+// Who sent a sentence: the talker's place among the known ones (kTalkers of
+// link/receiver_interface.h), -1 for another, and the system it speaks for:
+// kGps for GP, kNone for GN and unknown talkers.
+struct Talker {
+  int index = -1;
+  System system = System::kNone;
+};
+// The talker of `sentence`: the two characters after its "$".
+Talker TalkerOf(std::wstring_view sentence);
 // The system of a GSA's system id: 1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou,
 // 5 QZSS, 6 NavIC; kNone for any other number.
 System SystemOfId(int id);

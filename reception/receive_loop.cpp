@@ -1,60 +1,32 @@
-// The reception loop: 50-byte reads from g_gpsPort, the waiting-for-NMEA
-// checks at the start of a session, the message pump between reads, and the
-// cutting of the stream into lines. Every page's handlers run nested in the
-// pump, so the running flag and the port handle are read anew on every pass.
-#include <cstdlib>
-#include <string>
+#include "reception/receive_loop.h"
 
-#include "app/page_conventions.h"
+#include <cstdlib>
+
 #include "link/gps_port.h"
-#include "link/receiver_interface.h"
+#include "link/sirf_binary.h"
 #include "link/sirf_sentences.h"
-#include "pages/status/cn_page.h"
+#include "link/stream_text.h"
 #include "platform/events/waits.h"
+#include "platform/windows/pump.h"
+#include "reception/message_log.h"
 #include "reception/receiver_state.h"
 
+namespace reception {
 namespace {
 
 constexpr DWORD kReadSize = 50;
 constexpr int kEmptyReadRetries = 3;
 constexpr int kChunksWithoutNmeaTolerated = 10;
 
-// bytes[count] is the terminating zero, so a 0xA0 as the last byte read is
-// followed by it. Zero bytes inside the read do not end the scan.
-bool HoldsBinaryStart(const BYTE* bytes, DWORD count) {
-  for (DWORD i = 0; i < count; ++i) {
-    if (bytes[i] == kSirfStart1 && bytes[i + 1] == kSirfStart2) return true;
-  }
-  return false;
-}
-
-// Deliberate: the text ends at the first zero byte, as it always has for the
-// GPS-only receivers, whose NMEA has none. Mended: a receiver of several
-// constellations mixes binary frames into its NMEA (u-blox UBX), with zero
-// bytes in them, and the sentence behind one in the same read was lost; for
-// it (`skipZeros`) only the zero bytes are left out. Bytes 0x80..0xFF, which
-// occur only in data that is not NMEA, map to the same code point (Latin-1).
-CString BytesToText(const BYTE* bytes, DWORD count, bool skipZeros) {
-  std::wstring text;
-  for (DWORD i = 0; i < count; ++i) {
-    if (bytes[i] != 0) {
-      text += static_cast<wchar_t>(bytes[i]);
-    } else if (!skipZeros) {
-      break;
-    }
-  }
-  return CString(std::move(text));
-}
-
 }  // namespace
 
-void CCnPage::EndSession() {
+void ReceiveLoop::EndSession() {
   g_gpsPort.Close();
   m_running = 0;
-  SetSessionButtons(false);
+  m_listener.ShowSessionEnded();
 }
 
-DWORD CCnPage::RetryEmptyRead(BYTE* buffer, DWORD size) {
+DWORD ReceiveLoop::RetryEmptyRead(BYTE* buffer, DWORD size) {
   for (int attempt = 0; attempt < kEmptyReadRetries; ++attempt) {
     DWORD count = 0;
     ReadFile(g_gpsPort.GetHandle(), buffer, size, &count, nullptr);  // a failure counts as empty
@@ -63,9 +35,10 @@ DWORD CCnPage::RetryEmptyRead(BYTE* buffer, DWORD size) {
   return 0;
 }
 
-void CCnPage::ReceiveLoop() {
+void ReceiveLoop::Run() {
   BYTE buffer[kReadSize + 1] = {};
   CString pending;
+  m_running = 1;
   m_nmeaSeen = 0;
 
   for (;;) {
@@ -86,47 +59,27 @@ void CCnPage::ReceiveLoop() {
     if (!read) {
       // Deliberate: the box texts are the ones users know, spelling and
       // double blanks included.
-      MessageBox(L"ReadFile cann't work", L"test", MB_OK);
+      m_page.MessageBox(L"ReadFile cann't work", L"test", MB_OK);
       EndSession();
       return;
     }
     while (count == 0 && !m_nmeaSeen) {
       count = RetryEmptyRead(buffer, kReadSize);
       if (count > 0) break;
-      if (MessageBox(L"Read Error!!Reset GPS?", nullptr, MB_YESNO) != IDYES) {
+      if (m_page.MessageBox(L"Read Error!!Reset GPS?", nullptr, MB_YESNO) != IDYES) {
         EndSession();
         return;
       }
-      g_gpsPort.SendCommand(sirf::Reset());
-      m_resetPending = 1;
+      SendCommand(sirf::Reset());
+      m_dispatch.SetResetPending(1);
       Sleep(1000);
     }
 
     buffer[count] = 0;
-    const CString chunk = BytesToText(buffer, count, m_multiGnss != 0);
+    const CString chunk = TextOfRead(buffer, count, g_sky.SpeaksBeyondGps());
+    if (!m_nmeaSeen && !WaitForNmea(buffer, count, chunk)) return;
 
-    if (!m_nmeaSeen) {
-      if (HoldsBinaryStart(buffer, count)) {
-        if (MessageBox(L"Now the GPS is sending SiRF Binary Protocol.\nDo you want to change to NMEA ?", nullptr,
-                       MB_YESNO) != IDYES) {
-          std::exit(1);
-        }
-        g_gpsPort.SwitchToNmea();
-        m_baudList.SetCurSel(g_gpsPort.GetBaudIndex());
-      }
-      if (chunk.Find(kNmeaTag) < 0) {
-        if (m_chunksWithoutNmea >= kChunksWithoutNmeaTolerated) {
-          MessageBox(L"Baud  Rate set error!!", L"test", MB_OK);
-          EndSession();
-          return;
-        }
-        ++m_chunksWithoutNmea;
-      } else {
-        m_nmeaSeen = 1;
-      }
-    }
-
-    PumpMessages(*this);
+    PumpMessages(m_page);
 
     const int scannedUpTo = pending.GetLength();
     pending += chunk;
@@ -136,20 +89,39 @@ void CCnPage::ReceiveLoop() {
   }
 }
 
-void CCnPage::CutLines(CString& pending, int searchFrom) {
+bool ReceiveLoop::WaitForNmea(const BYTE* buffer, DWORD count, const CString& chunk) {
+  if (HoldsSirfBinaryStart(buffer, count)) {
+    if (m_page.MessageBox(L"Now the GPS is sending SiRF Binary Protocol.\nDo you want to change to NMEA ?", nullptr,
+                          MB_YESNO) != IDYES) {
+      std::exit(1);
+    }
+    g_gpsPort.SwitchToNmea();
+    m_listener.ShowBaudIndex(g_gpsPort.GetBaudIndex());
+  }
+  if (ShowsNmea(chunk)) {
+    m_nmeaSeen = 1;
+    return true;
+  }
+  if (m_chunksWithoutNmea >= kChunksWithoutNmeaTolerated) {
+    m_page.MessageBox(L"Baud  Rate set error!!", L"test", MB_OK);
+    EndSession();
+    return false;
+  }
+  ++m_chunksWithoutNmea;
+  return true;
+}
+
+void ReceiveLoop::CutLines(CString& pending, int searchFrom) {
   // Text before searchFrom was scanned before and holds no line feed.
   for (int lineFeed = pending.Find(L'\n', searchFrom); lineFeed >= 0; lineFeed = pending.Find(L'\n')) {
     // Deliberate: the character before the line feed (the carriage return)
     // is dropped whatever it is, so a line ended by a bare LF loses its last
     // character; stored lines and the log have always been cut this way.
     const CString line = pending.Left(lineFeed - 1);
-    ++g_messageLines;
-    g_messageLog += L"\r\n";
-    g_messageLog += line;
-    // Deliberate: past its bound the log is emptied whole, not trimmed, and
-    // the line count goes on.
-    if (g_messageLog.GetLength() > kMessageLogLimit) g_messageLog.Empty();
-    DispatchLine(line);
+    LogLine(line);
+    m_dispatch.DispatchLine(line);
     pending = pending.Mid(lineFeed + 1);
   }
 }
+
+}  // namespace reception

@@ -2,10 +2,17 @@
 // what the receiver last said, the message log and a few session settings.
 #pragma once
 #include "platform/base/cstring.h"
+#include "reception/receiver_model.h"
+#include "reception/sky_view.h"
 
-// Latest sentences and replies, stored whole as cut by the reception loop.
-extern CString g_lastRmc;
-extern CString g_lastGsa;
+// The latest of what the receiver reported, decoded (receiver_model.h): time,
+// position, speed, course and date, as of the latest RMC; the dilutions of
+// precision of the latest GSA; the satellites of every constellation.
+extern reception::Navigation g_navigation;
+extern reception::Dops g_dops;
+extern gnss::SkyView g_sky;
+
+// Reply lines, stored whole as cut by the reception loop.
 extern CString g_versionReply;
 extern CString g_dateReply;
 extern CString g_sbasModeReply;
@@ -14,8 +21,10 @@ extern CString g_lowPowerReply;
 extern CString g_onTimeReply;
 extern CString g_lpIntervalReply;
 
-// Derived by the GPS Status page's parsers.
+// The fix of the latest GSA ("No", "2D", "3D") with g_dgpsSuffix ("+DGPS"
+// after a GGA with quality 2, else empty), and the latest GGA's altitude.
 extern CString g_fixText;
+extern CString g_dgpsSuffix;
 extern CString g_altitudeText;
 
 // Every received line, each preceded by CR LF, and the count since the last reset.
@@ -38,6 +47,7 @@ extern int g_engineeringMode;
 inline constexpr int kStartPlotScale = 262144;
 
 // Puts every value back as it stands when the application has just started
-// (strings empty, numbers 0, the plot scale kStartPlotScale), so that one
-// process can run session after session (tests).
+// (strings empty, numbers 0, nothing decoded, the plot scale
+// kStartPlotScale), so that one process can run session after session
+// (tests).
 void ResetReceiverStore();

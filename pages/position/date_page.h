@@ -1,5 +1,5 @@
 // The Position page: position, UTC date and time, speed, course, fix,
-// altitude and DOPs from the latest stored sentences. It also publishes
+// altitude and DOPs, as the store holds them decoded. It also publishes
 // g_latitude, g_longitude, g_utcDate and g_utcTime for the other pages, so its
 // refresh timer keeps running once the page has been shown.
 #pragma once

@@ -3,6 +3,7 @@
 #include "link/gps_port.h"
 #include "link/receiver_interface.h"
 #include "link/sirf_sentences.h"
+#include "reception/message_log.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
@@ -12,8 +13,8 @@ CAboutPage::CAboutPage() : CRefreshingPage(IDD_ABOUT) {}
 CAboutPage::~CAboutPage() = default;
 
 void CAboutPage::QueryReceiver() {
-  g_gpsPort.SendCommand(sirf::VersionQuery());
-  g_gpsPort.SendCommand(sirf::DateQuery());
+  SendCommand(sirf::VersionQuery());
+  SendCommand(sirf::DateQuery());
 }
 
 BOOL CAboutPage::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -2,12 +2,14 @@
 
 #include <iterator>
 
-#include "app/page_conventions.h"
 #include "link/gps_port.h"
 #include "link/sirf_sentences.h"
+#include "pages/page_conventions.h"
 #include "pages/settings/reply_words.h"
 #include "pages/settings/sending_button.h"
 #include "platform/windows/data_exchange.h"
+#include "platform/windows/pump.h"
+#include "reception/message_log.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
@@ -54,7 +56,7 @@ BOOL CCmdPage::OnInitDialog() {
   return TRUE;
 }
 
-void CCmdPage::QueryReceiver() { g_gpsPort.SendCommand(sirf::SbasQuery()); }
+void CCmdPage::QueryReceiver() { SendCommand(sirf::SbasQuery()); }
 
 // The status of a command sent before shows no longer.
 void CCmdPage::ResetView() {
@@ -110,8 +112,8 @@ void CCmdPage::OnApplyButton() {
   DisabledWhileSending busy(m_applyButton);
   CString command;
   if (ComposeCommand(m_sbasCombo.GetCurSel(), command)) {
-    if (g_gpsPort.SendCommand(command)) {
-      g_gpsPort.SendCommand(sirf::SbasQuery());
+    if (SendCommand(command)) {
+      SendCommand(sirf::SbasQuery());
     } else {
       m_status = L"Command Error!!";
     }

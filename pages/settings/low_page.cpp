@@ -1,11 +1,13 @@
 #include "pages/settings/low_page.h"
 
-#include "app/page_conventions.h"
 #include "link/gps_port.h"
 #include "link/sirf_sentences.h"
+#include "pages/page_conventions.h"
 #include "pages/settings/reply_words.h"
 #include "pages/settings/sending_button.h"
 #include "platform/windows/data_exchange.h"
+#include "platform/windows/pump.h"
+#include "reception/message_log.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
@@ -49,7 +51,7 @@ BOOL CLowPage::OnInitDialog() {
   return TRUE;
 }
 
-void CLowPage::QueryReceiver() { g_gpsPort.SendCommand(sirf::LowPowerQuery()); }
+void CLowPage::QueryReceiver() { SendCommand(sirf::LowPowerQuery()); }
 
 BOOL CLowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   static const CommandEntry<CLowPage> kCommands[] = {
@@ -92,9 +94,9 @@ void CLowPage::OnApplyButton() {
       return;
     }
     // Neither result is shown: the query's answer tells what the receiver took.
-    if (m_mode == kContinuousMode) g_gpsPort.SendCommand(sirf::Continuous());
-    if (m_mode == kTricklePowerMode) g_gpsPort.SendCommand(TricklePowerSentence());
-    g_gpsPort.SendCommand(sirf::LowPowerQuery());
+    if (m_mode == kContinuousMode) SendCommand(sirf::Continuous());
+    if (m_mode == kTricklePowerMode) SendCommand(TricklePowerSentence());
+    SendCommand(sirf::LowPowerQuery());
   }
   UpdateData(FALSE);
   PumpMessages(*this);

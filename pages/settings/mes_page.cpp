@@ -1,7 +1,8 @@
 #include "pages/settings/mes_page.h"
 
-#include "app/page_conventions.h"
+#include "pages/page_conventions.h"
 #include "platform/windows/data_exchange.h"
+#include "platform/windows/pump.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 

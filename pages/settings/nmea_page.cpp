@@ -8,6 +8,7 @@
 #include "pages/settings/sending_button.h"
 #include "platform/events/waits.h"
 #include "platform/windows/data_exchange.h"
+#include "reception/message_log.h"
 #include "resources/resource.h"
 
 using namespace protocol_dialog;
@@ -93,7 +94,7 @@ void CNmeaPage::OnSetRate() {
   }
 
   for (int message = 0; message < kMessageCount; ++message) {
-    if (!g_gpsPort.SendCommand(sirf::OutputRate(message, rates[message]))) {
+    if (!SendCommand(sirf::OutputRate(message, rates[message]))) {
       m_status = L"Send Error!!";
       UpdateData(FALSE);
       return;
@@ -108,7 +109,7 @@ void CNmeaPage::OnSetRate() {
 
 void CNmeaPage::OnSwitchBinary() {
   if (MessageBox(kSwitchQuestion, nullptr, MB_YESNO) != IDYES) return;
-  if (g_gpsPort.SendCommand(sirf::SwitchToBinary())) {
+  if (SendCommand(sirf::SwitchToBinary())) {
     Sleep(kPauseBeforeEndMs);
     std::exit(1);
   }

@@ -1,10 +1,10 @@
 #include "pages/settings/refreshing_page.h"
 
-#include "app/page_conventions.h"
 #include "link/gps_port.h"
+#include "pages/page_conventions.h"
 
 BOOL CRefreshingPage::OnSetActive() {
-  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) QueryReceiver();
+  if (g_gpsPort.IsOpen()) QueryReceiver();
   ResetView();
   StartRefresh();
   return CPropertyPage::OnSetActive();

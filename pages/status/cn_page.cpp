@@ -1,8 +1,8 @@
 #include "pages/status/cn_page.h"
 
-#include "app/page_conventions.h"
 #include "link/gps_port.h"
 #include "platform/windows/data_exchange.h"
+#include "platform/windows/pump.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
@@ -54,13 +54,13 @@ BOOL CCnPage::OnInitDialog() {
   LoadBaudSetting();
   LoadComSetting();
   ShowPortSources();
-  m_resetPending = 0;
+  m_reception.Dispatch().SetResetPending(0);
   ResetDisplay();
   return TRUE;
 }
 
 void CCnPage::ResetDisplay() {
-  m_chunksWithoutNmea = 0;
+  m_reception.ClearChunksWithoutNmea();
   g_fixSeen = 0;
   g_noFixGsaCount = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
@@ -84,8 +84,7 @@ void CCnPage::ResetDisplay() {
     m_satSystem[slot] = gnss::System::kNone;
   }
   // A new session starts from a GPS-only receiver until it shows otherwise.
-  m_sky.ClearSatellites();
-  m_multiGnss = 0;
+  g_sky.StartSession();
   PumpMessages(*this);
 }
 
@@ -98,7 +97,7 @@ BOOL CCnPage::OnSetActive() {
 
 void CCnPage::OnReset() {
   m_sheetClosed = 1;
-  if (m_running) OnCloseButton();
+  if (m_reception.IsRunning()) OnCloseButton();
   CPropertyPage::OnReset();
 }
 

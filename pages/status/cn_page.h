@@ -1,24 +1,25 @@
 // The GPS Status page: port choice, the connection session buttons, the fix
 // and "View SV" fields and twelve channel slots (PRN, signal bar, SNR). The
-// reception loop runs inside its Open button handler.
+// reception loop (reception/receive_loop.h) runs inside its Open button
+// handler and tells the page what it received.
 //
 // One class, several files, each with one job:
-//   pages/status/cn_page.cpp          controls, message map, dialog start,
-//                                     display reset, activation, repaint
-//   pages/status/sentence_parsers.cpp ParseGga, ParseGsa, ParseGsv
-//   pages/status/sky_rows.cpp         the rows of a multi-constellation receiver
-//   pages/status/signal_bars.cpp      RedrawChannels and the bar drawing
-//   pages/status/port_settings.cpp    saved COM and Baud, the Bluetooth port,
-//                                     what stands behind each COM port
-//   reception/connection_session.cpp  Open, Close, Exit, Reset, FAC
-//   reception/receive_loop.cpp        ReceiveLoop: reads, NMEA checks, line cutting
-//   reception/sentence_dispatch.cpp   DispatchLine: each line to a parser or the store
+//   cn_page.cpp          controls, message map, dialog start, display reset,
+//                        activation, repaint
+//   session_buttons.cpp  Open, Close, Exit, Reset, FAC
+//   channel_rows.cpp     what a GSA and a GSV show: fix, used satellites,
+//                        the rows of a GPS-only receiver
+//   sky_rows.cpp         the rows of a multi-constellation receiver
+//   signal_bars.cpp      RedrawChannels and the bar drawing
+//   port_settings.cpp    saved COM and Baud, the Bluetooth port, what stands
+//                        behind each COM port
 #pragma once
-#include "pages/status/sky_view.h"
 #include "platform/windows/gdi.h"
 #include "platform/windows/property_sheet.h"
+#include "reception/constellations.h"
+#include "reception/receive_loop.h"
 
-class CCnPage : public CPropertyPage {
+class CCnPage : public CPropertyPage, public reception::ReceptionListener {
  public:
   static constexpr int kSlots = 12;
 
@@ -50,11 +51,6 @@ class CCnPage : public CPropertyPage {
   static constexpr COLORREF kBarUsed = 0x0000FF00;
   static constexpr COLORREF kBarNotUsed = 0x00FF0000;
 
-  // Mended: pending received text without a line feed is dropped at this
-  // length instead of growing without end; NMEA lines stay below 100 characters.
-  static constexpr int kPendingTextLimit = 65536;
-  static constexpr int kMessageLogLimit = 10000;
-
   CCnPage();
   ~CCnPage() override;
 
@@ -65,7 +61,8 @@ class CCnPage : public CPropertyPage {
   // so the loop does not go on reading without a window.
   void OnReset() override;
 
-  void ResetDisplay();
+  // Also what the reception loop asks when the receiver has restarted.
+  void ResetDisplay() override;
 
   // Connection session.
   void OnOpenButton();
@@ -73,12 +70,12 @@ class CCnPage : public CPropertyPage {
   void OnExitButton();
   void OnResetButton();
   void OnFacButton();
-  void ReceiveLoop();
 
-  // Sentence parsers; each takes one line without its line ending.
-  void ParseGga(CString line);
-  void ParseGsa(CString line);
-  void ParseGsv(CString line);
+  // What the reception loop tells the page.
+  void ShowGsa(const nmea::Gsa& gsa) override;
+  void ShowGsv(const nmea::Gsv& gsv) override;
+  void ShowBaudIndex(int index) override;
+  void ShowSessionEnded() override;
 
   // Channel display.
   void RedrawChannels();
@@ -104,12 +101,13 @@ class CCnPage : public CPropertyPage {
   // The constellation of a slot's satellite; kNone for an empty slot.
   gnss::System SlotSystem(int slot) const;
   // 1 once the receiver has shown more than GPS (see sky_rows.cpp).
-  int IsMultiGnss() const { return m_multiGnss; }
-  const CString& DgpsSuffix() const { return m_dgpsSuffix; }
-  int IsRunning() const { return m_running; }
-  int IsResetPending() const { return m_resetPending; }
-  int ChunksWithoutNmea() const { return m_chunksWithoutNmea; }
+  int IsMultiGnss() const;
+  int IsRunning() const { return m_reception.IsRunning(); }
+  int IsResetPending() const { return m_reception.Dispatch().IsResetPending(); }
+  int ChunksWithoutNmea() const { return m_reception.ChunksWithoutNmea(); }
   CProgressCtrl* BarControl(int slot) const { return m_barCtrls[slot]; }
+  // The reception loop of the page's sessions.
+  reception::ReceiveLoop& Reception() { return m_reception; }
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -117,23 +115,13 @@ class CCnPage : public CPropertyPage {
 
  private:
   void SetSessionButtons(bool running);
-  // Ends the session from inside the loop: port closed, buttons closed.
-  void EndSession();
-  void DispatchLine(const CString& line);
-  // DispatchLine's table; true when the line went to ParseGsa.
-  bool RouteLine(const CString& line);
-  // The fix text for a GSA's fix type (1 to 3; others keep it).
-  void ShowFixType(int fixType);
   // Field 1046: the used satellites, at least twelve places, and the seconds without a fix.
   void ShowEngineeringText(const int* used, int count);
-  // Multi-constellation receivers: the GSA's fix and used list, the rows from m_sky.
-  void ShowGnssGsa(const gnss::GsaReading& gsa);
-  void ShowGnssGsv();
+  // Multi-constellation receivers: the used list and the rows from g_sky.
+  void ShowGnssGsa();
   void FillRowsFromSky();
-  void CutLines(CString& pending, int searchFrom);
-  // Reads up to three times while waiting for the first NMEA text; the
-  // number of bytes of the first non-empty read, else 0.
-  DWORD RetryEmptyRead(BYTE* buffer, DWORD size);
+  // The GSV rows of a GPS-only receiver; the satellites in view it gives.
+  int FillGpsOnlyRows(const nmea::Gsv& gsv);
 
   CComboBox m_comList;
   CComboBox m_baudList;
@@ -149,22 +137,16 @@ class CCnPage : public CPropertyPage {
   CEdit m_prnFields[kSlots];
   CEdit m_snrFields[kSlots];
 
-  CString m_dgpsSuffix;
   CProgressCtrl* m_barCtrls[kSlots] = {};
   CEdit* m_snrEdits[kSlots] = {};
   CEdit* m_prnEdits[kSlots] = {};
-  int m_running = 0;
-  int m_nmeaSeen = 0;
-  int m_resetPending = 0;
+  reception::ReceiveLoop m_reception{*this, *this};
   int m_usedPrn[kSlots] = {};
   int m_satPrn[kSlots] = {};
   int m_satElevation[kSlots] = {};
   int m_satAzimuth[kSlots] = {};
   unsigned m_satSnr[kSlots] = {};
-  gnss::System m_satSystem[kSlots] = {};  // only while m_multiGnss
-  gnss::SkyView m_sky;
-  int m_multiGnss = 0;
-  int m_chunksWithoutNmea = 0;
+  gnss::System m_satSystem[kSlots] = {};  // only for a multi-constellation receiver
   int m_sheetClosed = 0;  // the sheet is closing: no session may start
   CRect m_barRect;
   CBrush m_barBrush;

@@ -1,6 +1,7 @@
 // The twelve channel slots: two-digit PRN and SNR texts and the signal bars,
 // painted by hand into the bar controls' client areas.
 #include "pages/status/cn_page.h"
+#include "reception/receiver_state.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ void CCnPage::DrawSignalBar(CProgressCtrl* bar, int slot) {
   m_barBrush.DeleteObject();
 
   COLORREF colour = kBarNotUsed;
-  if (m_multiGnss) {
+  if (g_sky.SpeaksBeyondGps()) {
     // Constellation and number: GPS 5 is not green because Galileo E05 is used.
-    if (m_sky.IsUsed(m_satSystem[slot], m_satPrn[slot])) colour = kBarUsed;
+    if (g_sky.IsUsed(m_satSystem[slot], m_satPrn[slot])) colour = kBarUsed;
   } else {
     for (int i = 0; i < kSlots && m_usedPrn[i] != 0; ++i) {
       if (m_usedPrn[i] == m_satPrn[slot]) {

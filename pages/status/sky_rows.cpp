@@ -8,18 +8,18 @@
 // talker's group starts again at sentence 1 and would overwrite the other's
 // rows, and GPS 5 and Galileo E05 share a number. So from the first GSV or
 // GSA that speaks for more than GPS (another talker, or a GSA system id
-// other than GPS's) until the next display reset, the rows come from m_sky
+// other than GPS's) until the next display reset, the rows come from g_sky
 // instead: every constellation, each satellite once, used ones first, and a
 // bar is green when that constellation's satellite of that number is used.
 // Both paths keep the parsers' order of effects: fix field, engineering
 // field and pump for a GSA; rows, synchronous repaint, "View SV" and pump
 // for a GSV.
-#include "app/page_conventions.h"
 #include "pages/status/cn_page.h"
+#include "platform/windows/pump.h"
 #include "reception/receiver_state.h"
 
 void CCnPage::FillRowsFromSky() {
-  const std::vector<gnss::ChannelRow> rows = m_sky.Rows();
+  const std::vector<gnss::ChannelRow> rows = g_sky.Rows();
   for (int slot = 0; slot < kSlots; ++slot) {
     const gnss::ChannelRow row = std::size_t(slot) < rows.size() ? rows[std::size_t(slot)] : gnss::ChannelRow{};
     m_satSystem[slot] = row.system;
@@ -30,24 +30,17 @@ void CCnPage::FillRowsFromSky() {
   }
 }
 
-void CCnPage::ShowGnssGsa(const gnss::GsaReading& gsa) {
-  ShowFixType(gsa.fixToShow);
-  m_fixEdit.SetWindowText(g_fixText);
+void CCnPage::ShowGnssGsa() {
   // The used ones come first when more than twelve are in view.
   FillRowsFromSky();
-  const std::vector<int> used = m_sky.UsedNumbers();
+  const std::vector<int> used = g_sky.UsedNumbers();
   ShowEngineeringText(used.data(), int(used.size()));
   PumpMessages(*this);
 }
 
-void CCnPage::ShowGnssGsv() {
-  FillRowsFromSky();
-  SendMessage(WM_PAINT);
-  m_viewSvEdit.SetWindowText(CString::Formatted(L"%2d", m_sky.InView()));
-  PumpMessages(*this);
-}
+int CCnPage::IsMultiGnss() const { return g_sky.SpeaksBeyondGps() ? 1 : 0; }
 
 gnss::System CCnPage::SlotSystem(int slot) const {
-  if (m_multiGnss) return m_satSystem[slot];
+  if (g_sky.SpeaksBeyondGps()) return m_satSystem[slot];
   return gnss::Identify(gnss::System::kGps, m_satPrn[slot]).system;
 }

@@ -30,7 +30,7 @@ class LeavingTest : public testsupport::GpsViewTest {
   bool RunSessionAndLeave(const std::function<void(QWidget& window)>& leave) {
     testsupport::At(1000, [] { platform::ClickAsUser(*app::CurrentPage<app::Tab::kGpsStatus>(), CCnPage::IDC_OPEN); });
     testsupport::At(10'000, [&] {
-      m_portOpenBeforeLeaving = g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE;
+      m_portOpenBeforeLeaving = g_gpsPort.IsOpen();
       leave(*CPropertySheet::Current()->GetWidget()->window());
     });
     // Nothing else would ever end the run: without the way out the loop runs until the clock gives up.
@@ -46,7 +46,7 @@ class LeavingTest : public testsupport::GpsViewTest {
 TEST_F(LeavingTest, ClosingTheWindowEndsTheSessionAndTheSheet) {
   EXPECT_TRUE(RunSessionAndLeave([](QWidget& window) { window.close(); }));
   EXPECT_TRUE(m_portOpenBeforeLeaving);
-  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(g_gpsPort.IsOpen());
   EXPECT_EQ(CPropertySheet::Current(), nullptr);
 }
 
@@ -60,7 +60,7 @@ TEST_F(LeavingTest, CtrlQLeavesAsTheCloseButtonDoes) {
     emit quit->activated();
   }));
   EXPECT_TRUE(m_portOpenBeforeLeaving);
-  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(g_gpsPort.IsOpen());
 }
 
 TEST_F(LeavingTest, ExitSavesThePortChoiceAndEndsTheProcess) {

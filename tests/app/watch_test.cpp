@@ -42,7 +42,7 @@ class WatchTest : public testsupport::GpsViewTest {
     });
     if (before) before();
     EXPECT_EQ(theApp.InitInstance(), FALSE);
-    EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE) << "the port is closed at the end";
+    EXPECT_FALSE(g_gpsPort.IsOpen()) << "the port is closed at the end";
     return watched;
   }
   // The output takes this many lines, then is in this state.

@@ -8,7 +8,6 @@
 
 #include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
-#include "reception/receiver_state.h"
 #include "tests/link/exit_report.h"
 #include "tests/link/pseudo_terminal.h"
 #include "tests/support/harness.h"
@@ -35,7 +34,7 @@ TEST_F(GpsPortTest, OpenConfiguresTheDeviceAndPausesThreeSeconds) {
   const auto start = Clock::Now();
   ASSERT_TRUE(g_gpsPort.Open(L"COM1", 38400));
   EXPECT_EQ(Clock::Now() - start, 3000);
-  EXPECT_NE(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(g_gpsPort.IsOpen());
   EXPECT_EQ(g_gpsPort.GetBaudRate(), 38400u);
 
   // The device side's line settings, as the kernel holds them: 8N1 at the
@@ -48,33 +47,22 @@ TEST_F(GpsPortTest, OpenConfiguresTheDeviceAndPausesThreeSeconds) {
   EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u);
 }
 
-TEST_F(GpsPortTest, SendCommandWritesTextCrLfAndZeroByteThenPausesAndEmptiesTheLog) {
+TEST_F(GpsPortTest, SendCommandWritesTextCrLfAndZeroByteThenPauses) {
   ASSERT_TRUE(g_gpsPort.Open(L"COM1", 4800));
   for (const wchar_t* command : {L"$PSRF203,E*4F", L"$PSRF101,0,0,0,0,0,0,12,8*1c", L""}) {
     const std::string text = CString(command).ToBytes();
-    g_messageLog = L"\r\n$GPGGA,old";
-    g_messageLines = 7;
     const auto start = Clock::Now();
-
     EXPECT_TRUE(g_gpsPort.SendCommand(command));
-
     EXPECT_EQ(Clock::Now() - start, 1000);
-    EXPECT_TRUE(g_messageLog.IsEmpty());
-    EXPECT_EQ(g_messageLines, 0u);
     EXPECT_EQ(pty.ReadWritten(text.size() + 3), text + std::string("\r\n\0", 3)) << text;
   }
 }
 
-TEST_F(GpsPortTest, SendOnClosedPortFailsWithoutPauseAndKeepsTheLog) {
-  g_messageLog = L"\r\n$GPRMC,kept";
-  g_messageLines = 3;
+TEST_F(GpsPortTest, SendOnClosedPortFailsWithoutPause) {
   const auto start = Clock::Now();
-
+  EXPECT_FALSE(g_gpsPort.IsOpen());
   EXPECT_FALSE(g_gpsPort.SendCommand(L"$PSRF101,0,0,0,0,0,0,12,8*1c"));
-
   EXPECT_EQ(Clock::Now(), start);
-  EXPECT_EQ(g_messageLog, L"\r\n$GPRMC,kept");
-  EXPECT_EQ(g_messageLines, 3u);
 }
 
 TEST_F(GpsPortTest, FailedOpenLeavesThePortClosedWithTheRequestedRate) {
@@ -85,7 +73,7 @@ TEST_F(GpsPortTest, FailedOpenLeavesThePortClosedWithTheRequestedRate) {
   for (const wchar_t* name : {L"COM2", L"COM3", L"COM1"}) {
     const auto start = Clock::Now();
     EXPECT_FALSE(g_gpsPort.Open(name, 19200)) << CString(name).ToUtf8();
-    EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(g_gpsPort.IsOpen());
     EXPECT_EQ(g_gpsPort.GetBaudRate(), 19200u);
     EXPECT_EQ(Clock::Now(), start);
   }
@@ -101,7 +89,7 @@ TEST_F(GpsPortTest, CloseReleasesTheDeviceAndIsHarmlessTwice) {
   g_gpsPort.Close();
   EXPECT_TRUE(pty.DeviceReleased());
   g_gpsPort.Close();
-  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(g_gpsPort.IsOpen());
   EXPECT_EQ(g_gpsPort.GetBaudRate(), 4800u);
   EXPECT_TRUE(g_gpsPort.Open(L"COM1", 4800));
 }

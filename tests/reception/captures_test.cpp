@@ -4,6 +4,7 @@
 
 #include "link/receiver_interface.h"
 #include "platform/serial/serial_device.h"
+#include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
 #include "sim/capture_reader.h"
 #include "sim/sim_receiver.h"
@@ -39,6 +40,13 @@ std::string LastSentence(const std::vector<std::string>& lines, const std::strin
   return last;
 }
 
+// Recorded bytes as the loop's text holds them, one character each.
+std::wstring AsText(const std::string& bytes) {
+  std::wstring text;
+  for (const char byte : bytes) text += wchar_t(static_cast<unsigned char>(byte));
+  return text;
+}
+
 class CapturesTest : public CnPageTest, public testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
@@ -62,9 +70,10 @@ TEST_P(CapturesTest, EveryLineArrivesAndIsRouted) {
   Replay(GetParam(), 3000 + 30 * 60 * 1000);
   EXPECT_TRUE(noBoxes.Calls().empty());
   EXPECT_EQ(g_messageLines, lines.size());
-  EXPECT_EQ(g_lastRmc.ToBytes(), LastSentence(lines, "RMC"));
-  EXPECT_EQ(g_lastGsa.ToBytes(), LastSentence(lines, "GSA"));
-  if (!g_lastGsa.IsEmpty()) {
+  EXPECT_EQ(g_navigation, nmea::DecodeRmc(AsText(LastSentence(lines, "RMC"))));
+  const std::string lastGsa = LastSentence(lines, "GSA");
+  EXPECT_EQ(g_dops, nmea::DecodeGsa(AsText(lastGsa)).dops);
+  if (!lastGsa.empty()) {
     EXPECT_TRUE(g_fixText == L"No" || g_fixText == L"2D" || g_fixText == L"3D" || g_fixText.Find(L"+DGPS") > 0)
         << g_fixText.ToUtf8();
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/cstring.h"
+
 namespace {
 
 using gnss::Identify;
@@ -17,7 +19,13 @@ TEST(ConstellationsTest, TalkersAndSystemIds) {
       {L"$GQGSV", System::kQzss},    {L"$PQGSV", System::kQzss},   {L"$GIGSV", System::kNavIc},
       {L"$GXGSV", System::kNone},    {L"$G", System::kNone},       {L"", System::kNone},
   };
-  for (const auto& [sentence, system] : talkers) EXPECT_EQ(gnss::TalkerSystem(sentence), system) << CString(sentence).ToUtf8();
+  for (const auto& [sentence, system] : talkers) {
+    EXPECT_EQ(gnss::TalkerOf(sentence).system, system) << CString(sentence).ToUtf8();
+  }
+  // The talker's place among the known ones keeps its groups of satellites apart.
+  EXPECT_EQ(gnss::TalkerOf(L"$GPGSV").index, 0);
+  EXPECT_EQ(gnss::TalkerOf(L"$PQGSV").index, 8);
+  EXPECT_EQ(gnss::TalkerOf(L"$GXGSV").index, -1);
 
   const System byId[] = {System::kNone,   System::kGps,  System::kGlonass, System::kGalileo,
                          System::kBeiDou, System::kQzss, System::kNavIc,   System::kNone};

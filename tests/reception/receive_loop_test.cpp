@@ -6,6 +6,7 @@
 
 #include "link/sirf_sentences.h"
 #include "platform/serial/serial_device.h"
+#include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
 #include "tests/pages/status/cn_page_fixture.h"
 #include "tests/reception/scripted_line.h"
@@ -18,6 +19,10 @@ using testsupport::Click;
 constexpr const char* kSync = "$GPTXT,sync\r\n";
 constexpr const char* kGsaNoFix = "$GPGSA,A,1,,,,,,,,,,,,,,,*1E\r\n";
 constexpr const char* kGsa3d = "$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39\r\n";
+
+// What the store holds after `sentence` was routed as an RMC, or as a GSA.
+reception::Navigation AsRmc(const wchar_t* sentence) { return nmea::DecodeRmc(sentence); }
+reception::Dops AsGsa(const wchar_t* sentence) { return nmea::DecodeGsa(sentence).dops; }
 
 class ReceiveLoopTest : public CnPageTest {
  protected:
@@ -50,7 +55,6 @@ TEST_F(ReceiveLoopTest, SplitAndJoinedSentencesAreRoutedOnceWholeAndInOrder) {
       .Read("SA,A,1,,,,,,,,,,,,,,,*1E\r")
       .Read("\n$CIS,v1\r\n$PSRF201:Date,d1\r\n$CIS,v2\r\n");  // joined
   RunSession();
-  EXPECT_EQ(g_lastGsa, CString(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E"));
   EXPECT_EQ(g_noFixGsaCount, 1);
   EXPECT_EQ(g_versionReply, CString(L"$CIS,v2"));
   EXPECT_EQ(g_dateReply, CString(L"$PSRF201:Date,d1"));
@@ -63,7 +67,7 @@ TEST_F(ReceiveLoopTest, SplitAndJoinedSentencesAreRoutedOnceWholeAndInOrder) {
 TEST_F(ReceiveLoopTest, CharacterBeforeTheLineFeedIsDroppedWhateverItIs) {
   m_line.Read(kSync).Read("$GPRMC,123\n").Read("\r\n").Read("\n").Read("$PSRF201:LowPower,1\r\n");
   RunSession();
-  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,12"));
+  EXPECT_EQ(g_navigation, AsRmc(L"$GPRMC,12"));
   EXPECT_EQ(g_lowPowerReply, CString(L"$PSRF201:LowPower,1"));
   EXPECT_EQ(g_messageLog,
             CString(L"\r\n$GPTXT,sync\r\n$GPRMC,12\r\n\r\n\r\n$PSRF201:LowPower,1"));
@@ -75,15 +79,15 @@ TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
       .Read("$Version $GPGGA,1,2,N,3,E,2,08,0.9,545.4,M*47\r\n")
       .Then([this] {
         EXPECT_EQ(g_altitudeText, CString(L"unchanged"));
-        EXPECT_TRUE(m_page.DgpsSuffix().IsEmpty());
+        EXPECT_TRUE(g_dgpsSuffix.IsEmpty());
       })
-      .Read("$GPRMC,1 $CIS\r\n")
+      .Read("$GPRMC,1 $CIS*00\r\n")
       .Read("$PSRF201:setWAASPrn,120\r\n$PSRF201:Set_WAAS,1\r\n")
       .Read("$PSRF201:OnTimeMs,300\r\n$PSRF201:LPIntervalMs,1000\r\n")
       .Read("$GPGGA,1,2,N,3,E,2,08,0.9,17.5,M*47 $GPGSA\r\n");
   g_altitudeText = L"unchanged";
   RunSession();
-  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,1 $CIS"));
+  EXPECT_EQ(g_navigation.time.hours, 1);
   EXPECT_TRUE(g_versionReply.IsEmpty());
   EXPECT_EQ(g_sbasPrnReply, CString(L"$PSRF201:setWAASPrn,120"));
   EXPECT_EQ(g_sbasModeReply, CString(L"$PSRF201:Set_WAAS,1"));
@@ -91,8 +95,8 @@ TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
   EXPECT_EQ(g_lpIntervalReply, CString(L"$PSRF201:LPIntervalMs,1000"));
   // The last line went to GGA, not GSA.
   EXPECT_EQ(g_altitudeText, CString(L"17.5"));
-  EXPECT_EQ(m_page.DgpsSuffix(), CString(L"+DGPS"));
-  EXPECT_TRUE(g_lastGsa.IsEmpty());
+  EXPECT_EQ(g_dgpsSuffix, CString(L"+DGPS"));
+  EXPECT_EQ(g_noFixGsaCount, 0);
 }
 
 TEST_F(ReceiveLoopTest, GsaLinesWithoutAFixAreCounted) {
@@ -129,24 +133,26 @@ TEST_F(ReceiveLoopTest, ResetThenVersionResetsTheDisplayOnceAndKeepsTheUsedList)
 }
 
 TEST_F(ReceiveLoopTest, BytesAfterAZeroByteDoNotReachTheText) {
-  m_line.Read(kSync).Read(std::string("$GPRMC,12\0garbage\r\n", 19)).Read("3\r\n");
+  m_line.Read(kSync).Read(std::string("$GPRMC,12\0garbage\r\n", 19)).Read("34\r\n");
   RunSession();
-  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,123"));
+  EXPECT_EQ(g_navigation, AsRmc(L"$GPRMC,1234"));
 }
 
 TEST_F(ReceiveLoopTest, SentencesOfEveryKnownTalkerAreRoutedByTheirType) {
   m_line.Read(kSync)
       .Read("$GPRMC,120000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*6A\r\n")
-      .Read("$GARMC,120000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*6A\r\n")  // the same fix from Galileo
-      .Then([] { EXPECT_EQ(g_lastRmc.Left(6), CString(L"$GARMC")); })
-      .Read("$GXRMC,1*00\r\n$GPTXT,$GARMC\r\n")  // an unknown talker, a tag without its comma: logged only
-      .Then([] { EXPECT_EQ(g_lastRmc.Left(6), CString(L"$GARMC")); })
+      .Read("$GARMC,130000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*6A\r\n")  // the next fix from Galileo
+      .Then([] { EXPECT_EQ(g_navigation.time.hours, 13); })
+      .Read("$GXRMC,1*00\r\n")  // an unknown talker: logged only
+      .Then([] { EXPECT_EQ(g_navigation.time.hours, 13); })
+      .Read("$GPTXT,$GARMC\r\n")  // a tag anywhere in the line, even without fields
+      .Then([] { EXPECT_EQ(g_navigation, AsRmc(L"$GARMC")); })
       .Read("$GLGGA,1,2,N,3,E,2,08,0.9,17.5,M,,*47\r\n")
       .Read("$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*00\r\n");
   RunSession();
   EXPECT_EQ(g_altitudeText, CString(L"17.5"));
-  EXPECT_EQ(m_page.DgpsSuffix(), CString(L"+DGPS"));
-  EXPECT_EQ(g_lastGsa, CString(L"$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*00"));
+  EXPECT_EQ(g_dgpsSuffix, CString(L"+DGPS"));
+  EXPECT_EQ(g_dops, AsGsa(L"$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*00"));
   EXPECT_EQ(m_page.IsMultiGnss(), 1);
   EXPECT_EQ(g_fixText, CString(L"3D+DGPS"));
 }
@@ -159,7 +165,7 @@ TEST_F(ReceiveLoopTest, OtherTalkersAreReadFromTheirTagAcrossBinaryFramesAndZero
       .Read("$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*0B\r\n")
       .Read(std::string(kFrameThenRmc, sizeof kFrameThenRmc - 1));
   RunSession();
-  EXPECT_EQ(g_lastRmc, CString(L"$GNRMC,2*00"));
+  EXPECT_EQ(g_navigation, AsRmc(L"$GNRMC,2*00"));
   EXPECT_EQ(g_messageLines, 3u);
 }
 
@@ -201,11 +207,11 @@ TEST_F(ReceiveLoopTest, SynchronisationLooksAtOneChunkAtATime) {
 TEST_F(ReceiveLoopTest, OnceSynchronisedNothingEndsTheSession) {
   m_line.Read(kSync);
   for (int i = 0; i < 15; ++i) m_line.Read("no tag here \xA0\xA2 at all");
-  m_line.Read("$GPRMC,late\r\n");
+  m_line.Read("$GPRMC,235959*00\r\n");
   testsupport::AnswerScript noBoxes;
   RunSession();  // idle reads follow the last chunk: no question either
   EXPECT_TRUE(noBoxes.Calls().empty());
-  EXPECT_EQ(g_lastRmc.Right(11), CString(L"$GPRMC,late"));
+  EXPECT_EQ(g_navigation.time.hours, 23);
 }
 
 TEST_F(ReceiveLoopTest, TenChunksWithoutNmeaAreToleratedTheEleventhEndsTheSession) {
@@ -247,7 +253,7 @@ TEST_F(ReceiveLoopTest, MessageLogIsEmptiedWhenItPassesTenThousandCharacters) {
 TEST_F(ReceiveLoopTest, EndlessTextWithoutLineFeedIsDroppedAtTheBound) {
   m_line.Read(kSync).Read(std::string(70000, 'x')).Read("\r\n$GPRMC,1\r\n");
   RunSession();
-  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,1"));
+  EXPECT_EQ(g_navigation, AsRmc(L"$GPRMC,1"));
   // 1311 reads of 50 reach 65536 and are dropped; 89 reads remain.
   EXPECT_EQ(g_messageLog, CString(L"\r\n$GPTXT,sync\r\n" + std::wstring(4450, L'x') + L"\r\n$GPRMC,1"));
 }
@@ -262,7 +268,7 @@ TEST_F(ReceiveLoopTest, NormalNmeaBeyondTheBoundLosesNothing) {
   m_line.Read(stream);
   RunSession();
   EXPECT_EQ(g_messageLines, 1201u);
-  EXPECT_EQ(g_lastRmc, CString(L"$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E,2199"));
+  EXPECT_EQ(g_navigation, AsRmc(L"$GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,130998,011.3,E,2199"));
 }
 
 TEST_F(ReceiveLoopTest, ClosingTheSheetEndsARunningSession) {
@@ -272,7 +278,7 @@ TEST_F(ReceiveLoopTest, ClosingTheSheetEndsARunningSession) {
   testsupport::Pump();
   EXPECT_TRUE(m_sheet->Sheet().IsEnded());
   EXPECT_EQ(m_page.IsRunning(), 0);
-  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(g_gpsPort.IsOpen());
 }
 
 TEST_F(ReceiveLoopTest, ReadFailureEndsTheSession) {
@@ -293,7 +299,8 @@ TEST_F(ReceiveLoopTest, ReadFailureEndsTheSession) {
 TEST_F(ReceiveLoopTest, AClickInARunningSessionEndsTheReadInProgressAndTheLinesStayTheSame) {
   struct Seen {
     unsigned lines = 0;
-    CString lastRmc, lastGsa;
+    reception::Navigation navigation;
+    reception::Dops dops;
     std::vector<platform::Millis> delays;
   };
   const auto session = [this](int clicks) {
@@ -309,15 +316,15 @@ TEST_F(ReceiveLoopTest, AClickInARunningSessionEndsTheReadInProgressAndTheLinesS
     Click(m_page, CCnPage::IDC_OPEN);
     testsupport::Pump();
     seen.lines = g_messageLines;
-    seen.lastRmc = g_lastRmc;
-    seen.lastGsa = g_lastGsa;
+    seen.navigation = g_navigation;
+    seen.dops = g_dops;
     return seen;
   };
   const Seen quiet = session(0);
   const Seen clicked = session(60);
   ASSERT_GT(quiet.lines, 200u);
   EXPECT_EQ(clicked.lines, quiet.lines);
-  EXPECT_EQ(clicked.lastRmc, quiet.lastRmc);
-  EXPECT_EQ(clicked.lastGsa, quiet.lastGsa);
+  EXPECT_EQ(clicked.navigation, quiet.navigation);
+  EXPECT_EQ(clicked.dops, quiet.dops);
   EXPECT_EQ(clicked.delays, std::vector<platform::Millis>(60, 0));
 }

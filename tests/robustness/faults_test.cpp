@@ -43,7 +43,7 @@ class FaultTest : public robustness::SessionTest {
   }
   void ExpectClosedButtons() {
     EXPECT_EQ(m_status.IsRunning(), 0);
-    EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(g_gpsPort.IsOpen());
     EXPECT_TRUE(IsEnabled(m_status, CCnPage::IDC_OPEN));
     EXPECT_FALSE(IsEnabled(m_status, CCnPage::IDC_CLOSE));
   }
@@ -67,7 +67,7 @@ TEST_P(StartFaultTest, EndsTheSessionWithItsMessage) {
   RunSession();
   EXPECT_EQ(boxes.Calls().size(), 1u);
   ExpectClosedButtons();
-  EXPECT_TRUE(g_lastRmc.IsEmpty());
+  EXPECT_EQ(g_navigation, reception::Navigation{});  // no RMC came
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +85,7 @@ TEST_F(FaultTest, BinaryStreamIsSwitchedBackAndTheSessionGoesOn) {
   CloseAt(61000);
   RunSession();
   EXPECT_TRUE(runningLater);
-  EXPECT_EQ(g_lastRmc.Find(L"$GPRMC"), 0) << g_lastRmc.ToUtf8();
+  EXPECT_TRUE(g_navigation.time.hours.has_value());  // an RMC came
 }
 
 TEST_F(FaultTest, PortThatCannotBeOpenedSaysSo) {

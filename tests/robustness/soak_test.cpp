@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "reception/message_log.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
 #include "tests/robustness/session_fixture.h"
@@ -66,7 +67,7 @@ TEST_F(SoakTest, LongSeriesKeepsMemoryFlatAndEveryFileWhole) {
 
   RunSession();
 
-  EXPECT_LE(longestMessageLog, CCnPage::kMessageLogLimit);
+  EXPECT_LE(longestMessageLog, kMessageLogLimit);
   // Flat: no more than a few pages of allocator slack over the whole stretch.
   EXPECT_LT(double(heapAtEnd), double(heapAfterWarmUp) + 256 * 1024)
       << "heap after the warm-up " << heapAfterWarmUp << ", at the end " << heapAtEnd;

@@ -8,7 +8,7 @@ namespace testsupport {
 namespace {
 
 void ClosePort() {
-  if (g_gpsPort.GetHandle() != INVALID_HANDLE_VALUE) g_gpsPort.Close();
+  if (g_gpsPort.IsOpen()) g_gpsPort.Close();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pages/position/position_page.h"
+#include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 #include "tests/pages/position/position_fixture.h"
@@ -21,6 +22,9 @@ class DatePageTest : public positiontest::PositionTest {
  protected:
   // One refresh tick of the shown page.
   void Tick() { RunFor(1000); }
+  // An RMC or GSA taken into the store as the reception loop takes it.
+  static void ReceiveRmc(const CString& rmc) { g_navigation = nmea::DecodeRmc(rmc.str()); }
+  static void ReceiveGsa(const CString& gsa) { g_dops = nmea::DecodeGsa(gsa.str()).dops; }
   CDatePage page;
 };
 
@@ -73,7 +77,7 @@ class DatePageRmcTest : public DatePageTest, public ::testing::WithParamInterfac
 
 TEST_P(DatePageRmcTest, DecodesPositionSpeedAndCourse) {
   const RmcCase& c = GetParam();
-  g_lastRmc = c.rmc;
+  ReceiveRmc(c.rmc);
   SheetHarness sheet({&page});
   Tick();
   EXPECT_EQ(Text(page, position_dialog::IDC_LATITUDE), c.latitudeText);
@@ -115,7 +119,7 @@ TEST_F(DatePageTest, MinutesFractionOfAnyLengthStandsForItsOwnDigits) {
   SheetHarness sheet({&page});
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.fields).ToUtf8());
-    g_lastRmc = CString(L"$GNRMC,123519.00,A,") + c.fields + L",0.0,0.0,230394,,,A*6A";
+    ReceiveRmc(CString(L"$GNRMC,123519.00,A,") + c.fields + L",0.0,0.0,230394,,,A*6A");
     Tick();
     EXPECT_NEAR(g_latitude, c.latitude, 1e-12);
     EXPECT_NEAR(g_longitude, c.longitude, 1e-12);
@@ -124,7 +128,7 @@ TEST_F(DatePageTest, MinutesFractionOfAnyLengthStandsForItsOwnDigits) {
   }
 
   // Four digits are computed exactly as they always were.
-  g_lastRmc = L"$GPRMC,123519,A,4807.0383,N,01131.9999,E,0.0,0.0,230394,,*6A";
+  ReceiveRmc(L"$GPRMC,123519,A,4807.0383,N,01131.9999,E,0.0,0.0,230394,,*6A");
   Tick();
   EXPECT_EQ(g_latitude, 48 + 7 * 0.01 + 383 * 0.000001);
   EXPECT_EQ(g_longitude, 11 + 31 * 0.01 + 9999 * 0.000001);
@@ -132,7 +136,7 @@ TEST_F(DatePageTest, MinutesFractionOfAnyLengthStandsForItsOwnDigits) {
 }
 
 TEST_F(DatePageTest, DateAndTimeFromRmc) {
-  g_lastRmc = L"$GPRMC,095304.802,A,2712.6520,S,15303.1397,E,0.00,133.96,080407,,,A*78";
+  ReceiveRmc(L"$GPRMC,095304.802,A,2712.6520,S,15303.1397,E,0.00,133.96,080407,,,A*78");
   SheetHarness sheet({&page});
   Tick();
   EXPECT_EQ(g_utcDate, L"20070408");
@@ -158,7 +162,7 @@ TEST_F(DatePageTest, DopsFixAndAltitude) {
   SheetHarness sheet({&page});
   for (const auto& c : cases) {
     SCOPED_TRACE(CString(c.gsa).ToUtf8());
-    g_lastGsa = c.gsa;
+    ReceiveGsa(c.gsa);
     Tick();
     EXPECT_EQ(Text(page, position_dialog::IDC_PDOP), c.pdop);
     EXPECT_EQ(Text(page, position_dialog::IDC_HDOP), c.hdop);
@@ -173,7 +177,7 @@ TEST_F(DatePageTest, KeepsPublishingAfterThePageIsLeft) {
   SheetHarness sheet({&page, &view});
   Tick();
   sheet.Show(1);
-  g_lastRmc = L"$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D";
+  ReceiveRmc(L"$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D");
   RunFor(1000);
   EXPECT_NEAR(g_latitude, -37.470873, 1e-9);
   EXPECT_EQ(g_utcTime, L"030719");
@@ -207,7 +211,7 @@ TEST_P(DatePageCaptureTest, AgreesWithTheSecondOpinion) {
   auto check = [&] {
     if (rmc.empty() || report.empty()) return;
     SCOPED_TRACE(rmc);
-    g_lastRmc = CString::FromUtf8(rmc);
+    ReceiveRmc(CString::FromUtf8(rmc));
     Tick();
     std::smatch t;
     ASSERT_TRUE(std::regex_search(report, t, std::regex("\"time\":\"20(..)-(..)-(..)T(..):(..):(..)")));

@@ -21,6 +21,8 @@ class CnPageTest : public testsupport::GpsViewTest {
   }
 
   CString Field(int id) { return testsupport::Text(m_page, id); }
+  // A line as the reception loop hands it on.
+  void Receive(const CString& line) { m_page.Reception().Dispatch().DispatchLine(line); }
   // Switches to the other tab and back, so that the page is activated anew.
   void Reactivate() {
     m_sheet->Show(1);
@@ -34,7 +36,7 @@ class CnPageTest : public testsupport::GpsViewTest {
     EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_RESET));
     EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_FAC));
     EXPECT_EQ(m_page.IsRunning(), 0);
-    EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(g_gpsPort.IsOpen());
   }
 
   CCnPage m_page;

@@ -45,8 +45,8 @@ TEST_F(CnPageTest, StartsWithTheTemplateButtonStatesAndEmptyFields) {
 TEST_F(CnPageTest, DisplayResetClearsTheSessionCountersAndAppliesTheBaudChoice) {
   testsupport::SelectItem(m_page, CCnPage::IDC_BAUD_LIST, 2);
   testsupport::Pump();
-  m_page.ParseGsa(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
-  m_page.ParseGsv(L"$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75");
+  Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
+  Receive(L"$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75");
   g_noFixGsaCount = 12;
   g_fixText = L"3D";
 

@@ -65,7 +65,7 @@ TEST_F(ConnectionSessionTest, LiveSessionShowsFixSatellitesAndColouredBars) {
   EXPECT_TRUE(fixTexts.count(L"No"));
   EXPECT_TRUE(fixTexts.count(L"3D") || fixTexts.count(L"2D"));
   EXPECT_EQ(g_fixSeen, 1);
-  EXPECT_FALSE(g_lastRmc.IsEmpty());
+  EXPECT_TRUE(g_navigation.time.hours.has_value());  // an RMC came
   EXPECT_FALSE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
 
   // Every slot with a strong signal has a bar: green when used in the fix, blue otherwise.
@@ -90,7 +90,7 @@ TEST_F(ConnectionSessionTest, CloseTakesEffectAtOnceAndTheLoopReturns) {
   At(kOpenPause + 5000, [&] {
     Click(m_page, CCnPage::IDC_CLOSE);
     testsupport::Pump();  // still inside the Open handler
-    closedAtOnce = m_page.IsRunning() == 0 && g_gpsPort.GetHandle() == INVALID_HANDLE_VALUE &&
+    closedAtOnce = m_page.IsRunning() == 0 && !g_gpsPort.IsOpen() &&
                    IsEnabled(m_page, CCnPage::IDC_OPEN) && !IsEnabled(m_page, CCnPage::IDC_CLOSE);
   });
   Click(m_page, CCnPage::IDC_OPEN);
@@ -114,7 +114,7 @@ TEST_F(ConnectionSessionTest, SheetClosedWhileOpenClearsTheDisplayStartsNoSessio
   EXPECT_TRUE(m_sheet->Sheet().IsEnded());
   EXPECT_FALSE(ranOn);
   EXPECT_EQ(m_page.IsRunning(), 0);
-  EXPECT_EQ(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(g_gpsPort.IsOpen());
 }
 
 TEST_F(ConnectionSessionTest, ResetButtonRestartsTheReceiverAndTheDisplayOnce) {
@@ -192,7 +192,7 @@ TEST_F(ConnectionSessionTest, ReceiverInBinaryIsRecoveredAfterYes) {
   EXPECT_FALSE(m_rx->InBinary());
   EXPECT_EQ(g_gpsPort.GetBaudRate(), 4800u);
   EXPECT_EQ(Selection(m_page, CCnPage::IDC_BAUD_LIST), 0);
-  EXPECT_FALSE(g_lastRmc.IsEmpty());
+  EXPECT_TRUE(g_navigation.time.hours.has_value());  // an RMC came
   ExpectClosedButtons();
 }
 

@@ -1,3 +1,5 @@
+#include "link/sirf_binary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +28,27 @@ const std::string kExpectedSwitchMessage(
     "\x12\xC0"
     "\x01\x69\xB0\xB3",
     34);
+
+TEST(SirfBinaryTest, AReadHoldsTheStartOfAMessageAnywhere) {
+  struct Case {
+    std::string bytes;  // as read; the terminating zero follows
+    bool holds;
+  };
+  const Case cases[] = {
+      {"\xA0\xA2", true},
+      {"$GPGGA,1\xA0\xA2", true},
+      {std::string("\0\0\xA0\xA2", 4), true},  // zero bytes do not end the search
+      {"\xA2\xA0", false},
+      {std::string("\xA0\0\xA2", 3), false},
+      {"xyz\xA0", false},  // the last byte is followed by the terminating zero
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> read(c.bytes.begin(), c.bytes.end());
+    read.push_back(0);
+    EXPECT_EQ(HoldsSirfBinaryStart(read.data(), DWORD(c.bytes.size())), c.holds) << c.bytes;
+  }
+}
 
 class SwitchToNmeaTest : public testsupport::GpsViewTest {
  protected:
@@ -69,7 +92,7 @@ TEST_F(SwitchToNmeaTest, NmeaAtTheCurrentRateEndsTheSearchWithoutReopening) {
 
   EXPECT_EQ(rx->BytesReceived(), kExpectedSwitchMessage);
   EXPECT_EQ(g_gpsPort.GetBaudRate(), 4800u);
-  EXPECT_NE(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(g_gpsPort.IsOpen());
   EXPECT_EQ(Opens(), 1);
   // The 1000 ms pause, then a few reads of one NMEA second at most.
   EXPECT_GE(Clock::Now() - start, 1000);
@@ -99,7 +122,7 @@ TEST_F(SwitchToNmeaTest, FindsTheRateWhereNmeaArrives) {
     EXPECT_FALSE(rx->InBinary());
     EXPECT_EQ(g_gpsPort.GetBaudRate(), c.foundBaud);
     EXPECT_EQ(kBaudRates[g_gpsPort.GetBaudIndex()], c.foundBaud);
-    EXPECT_NE(g_gpsPort.GetHandle(), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(g_gpsPort.IsOpen());
     EXPECT_EQ(Opens(), c.opens);
     g_gpsPort.Close();
   }

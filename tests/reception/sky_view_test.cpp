@@ -1,10 +1,12 @@
 // The satellite table of a multi-constellation receiver, fed plain sentences.
-#include "pages/status/sky_view.h"
+#include "reception/sky_view.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/base/cstring.h"
 
 namespace {
 
@@ -24,15 +26,22 @@ std::vector<std::string> Shown(const SkyView& sky) {
 
 using Rows = std::vector<std::string>;
 
-// Feeds lines as the reception loop does: any line that is not a GSA ends a run of GSAs.
+// A sentence decoded, as the reception loop hands it on.
+gnss::GsaReading TakeGsa(SkyView& sky, std::wstring_view sentence) {
+  return sky.TakeGsa(gnss::TalkerOf(sentence), nmea::DecodeGsa(sentence));
+}
+void TakeGsv(SkyView& sky, std::wstring_view sentence) { sky.TakeGsv(gnss::TalkerOf(sentence), nmea::DecodeGsv(sentence)); }
+
+// Feeds lines as the reception loop does: GSAs and GSVs of known talkers,
+// and any line that is not a GSA ends a run of GSAs.
 void Feed(SkyView& sky, std::initializer_list<const wchar_t*> lines) {
   for (const wchar_t* line : lines) {
-    if (CString(line).Find(L"GSA") >= 0) {
-      sky.TakeGsa(line);
-    } else {
-      sky.TakeGsv(line);
-      sky.EndGsaRun();
+    if (nmea::SentenceTag(line, L"GSA") == 0) {
+      TakeGsa(sky, line);
+      continue;
     }
+    if (nmea::SentenceTag(line, L"GSV") == 0) TakeGsv(sky, line);
+    sky.EndGsaRun();
   }
 }
 
@@ -65,7 +74,7 @@ TEST(SkyViewTest, EachGroupReplacesOnlyWhatItReportedItself) {
   Feed(sky, {L"$GLGSV,1,1,02,02,37,078,29,03,62,349,28*6E"});
   EXPECT_EQ(sky.InView(), 7);
 
-  sky.ClearSatellites();
+  sky.StartSession();
   EXPECT_TRUE(sky.Rows().empty());
   EXPECT_EQ(sky.InView(), 0);
 }
@@ -125,15 +134,35 @@ TEST(SkyViewTest, AnEpochsBestFixStandsAndBeginsOnce) {
       continue;
     }
     SCOPED_TRACE(CString(step.line).ToUtf8());
-    const gnss::GsaReading gsa = sky.TakeGsa(step.line);
+    const gnss::GsaReading gsa = TakeGsa(sky, step.line);
     EXPECT_EQ(gsa.startsEpoch, step.startsEpoch);
     EXPECT_EQ(sky.StartedEpoch(), step.startsEpoch);
     EXPECT_EQ(gsa.fixToShow, step.fixToShow);
-    EXPECT_TRUE(gsa.beyondGps);
   }
-  EXPECT_FALSE(sky.TakeGsa(L"$GPGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9*0B").beyondGps);
-  EXPECT_FALSE(sky.TakeGsa(L"$GPGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9,1*0B").beyondGps);
-  EXPECT_TRUE(sky.TakeGsa(L"$GPGSA,A,3,67,,,,,,,,,,,,1.1,0.6,0.9,2*0B").beyondGps);
+}
+
+TEST(SkyViewTest, ASessionSpeaksBeyondGpsFromItsFirstSentenceOfAnotherSystem) {
+  struct Case {
+    const wchar_t* sentence;
+    bool beyondGps;
+  };
+  const Case cases[] = {
+      {L"$GPGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9*0B", false},
+      {L"$GPGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9,1*0B", false},  // system id 1: GPS
+      {L"$GPGSV,1,1,01,07,40,083,46*75", false},
+      {L"$GPGSA,A,3,67,,,,,,,,,,,,1.1,0.6,0.9,2*0B", true},    // system id 2: GLONASS
+      {L"$GNGSA,A,3,07,,,,,,,,,,,,1.1,0.6,0.9*0B", true},
+      {L"$GLGSV,1,1,01,67,62,349,33*6E", true},
+      {L"$GAGSV*00", true},                                      // whatever it carries
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.sentence).ToUtf8());
+    SkyView sky;
+    Feed(sky, {c.sentence});
+    EXPECT_EQ(sky.SpeaksBeyondGps(), c.beyondGps);
+    sky.StartSession();
+    EXPECT_FALSE(sky.SpeaksBeyondGps());
+  }
 }
 
 TEST(SkyViewTest, MoreThanTwelveInViewShowsTheUsedThenTheStrongestInAFixedOrder) {
@@ -163,10 +192,10 @@ TEST(SkyViewTest, BadInputStaysWithinItsBounds) {
   for (int sentence = 1; sentence <= 60; ++sentence) {
     std::wstring line = L"$GNGSV,60,1,240";
     for (int k = 0; k < 4; ++k) line += L"," + std::to_wstring(401 + (4 * sentence + k) % 63) + L",1,1,40";
-    sky.TakeGsv((line + L",9*75").c_str());
+    TakeGsv(sky, line + L",9*75");
     line = L"$GNGSV,60," + std::to_wstring(sentence) + L",240";
     for (int k = 0; k < 4; ++k) line += L"," + std::to_wstring(4 * sentence + k) + L",1,1,40";
-    sky.TakeGsv((line + L"*75").c_str());
+    TakeGsv(sky, line + L"*75");
   }
   EXPECT_GT(sky.InView(), 100);  // GPS 5 to 7 were in two groups already
   EXPECT_LE(std::size_t(sky.InView()), SkyView::kMaxSignals);
@@ -174,7 +203,7 @@ TEST(SkyViewTest, BadInputStaysWithinItsBounds) {
   for (int gsa = 0; gsa < 20; ++gsa) {
     std::wstring line = L"$GBGSA,A,3";
     for (int k = 1; k <= 12; ++k) line += L"," + std::to_wstring(12 * gsa + k);
-    sky.TakeGsa((line + L",1.1,0.6,0.9*0B").c_str());
+    TakeGsa(sky, line + L",1.1,0.6,0.9*0B");
   }
   EXPECT_EQ(sky.UsedNumbers().size(), SkyView::kMaxUsed);
 }

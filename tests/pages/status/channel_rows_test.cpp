@@ -41,8 +41,8 @@ TEST_F(SentenceParsersTest, GsaFixTypeGivesFixTextWithTheSuffixOfTheLatestGga) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << CString(c.gsa).ToUtf8());
-    if (c.gga) m_page.ParseGga(c.gga);
-    m_page.ParseGsa(c.gsa);
+    if (c.gga) Receive(c.gga);
+    Receive(c.gsa);
     EXPECT_EQ(g_fixText, CString(c.fix));
     EXPECT_EQ(Field(CCnPage::IDC_FIX), CString(c.fix));
   }
@@ -54,7 +54,7 @@ TEST_F(SentenceParsersTest, UnreadableFixTypeKeepsFixTextAndRewritesTheField) {
                               L"$GPGSA,A,9,04*00"}) {
     g_fixText = L"2D";
     m_page.SetDlgItemText(CCnPage::IDC_FIX, L"stale");
-    m_page.ParseGsa(line);
+    Receive(line);
     EXPECT_EQ(g_fixText, CString(L"2D"));
     EXPECT_EQ(Field(CCnPage::IDC_FIX), CString(L"2D"));
   }
@@ -62,12 +62,12 @@ TEST_F(SentenceParsersTest, UnreadableFixTypeKeepsFixTextAndRewritesTheField) {
 }
 
 TEST_F(SentenceParsersTest, NoFixAfterAFixPausesAndKeepsTheFixSeen) {
-  m_page.ParseGsa(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
+  Receive(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
   EXPECT_EQ(platform::Clock::Now(), 0);
-  m_page.ParseGsa(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
+  Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
   EXPECT_EQ(g_fixSeen, 1);
   const auto before = platform::Clock::Now();
-  m_page.ParseGsa(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
+  Receive(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
   EXPECT_EQ(platform::Clock::Now() - before, 100);
   EXPECT_EQ(g_fixText, CString(L"No"));
   EXPECT_EQ(g_fixSeen, 1);
@@ -75,15 +75,15 @@ TEST_F(SentenceParsersTest, NoFixAfterAFixPausesAndKeepsTheFixSeen) {
 
 TEST_F(SentenceParsersTest, UsedListAndEngineeringText) {
   g_noFixGsaCount = 37;
-  m_page.ParseGsa(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
+  Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
   EXPECT_EQ(Used(), (std::vector<int>{4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Field(CCnPage::IDC_ENGINEERING), CString(L"4,5,0,0,0,0,0,0,0,0,0,0 37 sec"));
 
-  m_page.ParseGsa(L"$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.0,1.0,1.0*00");
+  Receive(L"$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.0,1.0,1.0*00");
   EXPECT_EQ(Used(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 
   // Each GSA starts the list afresh.
-  m_page.ParseGsa(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
+  Receive(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
   EXPECT_EQ(Used(), std::vector<int>(12, 0));
   EXPECT_EQ(Field(CCnPage::IDC_ENGINEERING), CString(L"0,0,0,0,0,0,0,0,0,0,0,0 37 sec"));
 }
@@ -106,8 +106,8 @@ TEST_F(SentenceParsersTest, GgaSetsSuffixAndAltitudeText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << CString(c.line).ToUtf8());
     g_altitudeText = L"old";
-    m_page.ParseGga(c.line);
-    EXPECT_EQ(m_page.DgpsSuffix(), CString(c.suffix));
+    Receive(c.line);
+    EXPECT_EQ(g_dgpsSuffix, CString(c.suffix));
     EXPECT_EQ(g_altitudeText, CString(c.altitude));
   }
 }
@@ -115,11 +115,11 @@ TEST_F(SentenceParsersTest, GgaSetsSuffixAndAltitudeText) {
 // ---- GSV ----
 
 TEST_F(SentenceParsersTest, GsvFillsItsSlotsAndShowsSatellitesInView) {
-  m_page.ParseGsv(kFirstOfThree);
+  Receive(kFirstOfThree);
   EXPECT_EQ(RowOf(0), (Row{1, 40, 83, 46}));
   EXPECT_EQ(RowOf(3), (Row{14, 22, 228, 45}));
-  m_page.ParseGsv(L"$GPGSV,3,2,12,15,10,010,30,16,11,011,31,17,12,012,32,18,13,013,33*70");
-  m_page.ParseGsv(L"$GPGSV,3,3,12,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37*70");
+  Receive(L"$GPGSV,3,2,12,15,10,010,30,16,11,011,31,17,12,012,32,18,13,013,33*70");
+  Receive(L"$GPGSV,3,3,12,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37*70");
   EXPECT_EQ(RowOf(4), (Row{15, 10, 10, 30}));
   EXPECT_EQ(RowOf(11), (Row{22, 17, 17, 37}));
   EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L"12"));
@@ -129,38 +129,38 @@ TEST_F(SentenceParsersTest, GsvFillsItsSlotsAndShowsSatellitesInView) {
 }
 
 TEST_F(SentenceParsersTest, GsvClearsRowsFromSatellitesInViewOnEverySentence) {
-  m_page.ParseGsv(kFirstOfThree);
-  m_page.ParseGsv(L"$GPGSV,3,3,12,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37*70");
+  Receive(kFirstOfThree);
+  Receive(L"$GPGSV,3,3,12,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37*70");
   // A last sentence with one satellite of nine: writes row 8, clears 9 to 11.
-  m_page.ParseGsv(L"$GPGSV,3,3,09,23,50,100,40*70");
+  Receive(L"$GPGSV,3,3,09,23,50,100,40*70");
   EXPECT_EQ(RowOf(0), (Row{1, 40, 83, 46}));
   EXPECT_EQ(RowOf(8), (Row{23, 50, 100, 40}));
   for (int slot = 9; slot < 12; ++slot) EXPECT_EQ(RowOf(slot), kEmpty) << slot;
 
   // n = 0 clears every row and shows 0 right-aligned.
-  m_page.ParseGsv(L"$GPGSV,1,1,00*79");
+  Receive(L"$GPGSV,1,1,00*79");
   for (int slot = 0; slot < 12; ++slot) EXPECT_EQ(RowOf(slot), kEmpty) << slot;
   EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 0"));
   EXPECT_EQ(Field(CCnPage::kSlotIds[0].prn), CString(L"00"));
 }
 
 TEST_F(SentenceParsersTest, GsvLineWithoutStarStoresNothingAndClearsAllRows) {
-  m_page.ParseGsv(kFirstOfThree);
-  m_page.ParseGsv(L"$GPGSV,3,1,12,05,40,083,46");
+  Receive(kFirstOfThree);
+  Receive(L"$GPGSV,3,1,12,05,40,083,46");
   for (int slot = 0; slot < 12; ++slot) EXPECT_EQ(RowOf(slot), kEmpty) << slot;
 }
 
 TEST_F(SentenceParsersTest, EmptyGsvFieldsKeepWhatTheRowHeld) {
-  m_page.ParseGsv(kFirstOfThree);
+  Receive(kFirstOfThree);
   // Satellite 1 in view but not tracked; satellite 2 without elevation.
-  m_page.ParseGsv(L"$GPGSV,3,1,12,01,41,084,,02,,309,42,12,07,344,39,14,22,228,45*75");
+  Receive(L"$GPGSV,3,1,12,01,41,084,,02,,309,42,12,07,344,39,14,22,228,45*75");
   EXPECT_EQ(RowOf(0), (Row{1, 41, 84, 46}));
   EXPECT_EQ(RowOf(1), (Row{2, 17, 308, 41}));
 }
 
 TEST_F(SentenceParsersTest, GroupsOutsideTheTwelveRowsAreIgnored) {
-  m_page.ParseGsv(kFirstOfThree);
-  m_page.ParseGsv(L"$GPGSV,3,3,14,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37,23,18,018,38*70");
+  Receive(kFirstOfThree);
+  Receive(L"$GPGSV,3,3,14,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37,23,18,018,38*70");
   EXPECT_EQ(RowOf(11), (Row{22, 17, 17, 37}));  // the fifth group would be row 12
 
   struct Case {
@@ -177,19 +177,19 @@ TEST_F(SentenceParsersTest, GroupsOutsideTheTwelveRowsAreIgnored) {
   for (int slot = 0; slot < 12; ++slot) before[std::size_t(slot)] = RowOf(slot);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    m_page.ParseGsv(c.line);
+    Receive(c.line);
     for (int slot = 0; slot < 12; ++slot) EXPECT_EQ(RowOf(slot), before[std::size_t(slot)]) << slot;
   }
 
   // Sentence 0 puts its fifth group on row 0; the four before it fall outside.
-  m_page.ParseGsv(L"$GPGSV,3,0,14,30,1,1,1,31,2,2,2,32,3,3,3,33,4,4,4,34,5,5,5*70");
+  Receive(L"$GPGSV,3,0,14,30,1,1,1,31,2,2,2,32,3,3,3,33,4,4,4,34,5,5,5*70");
   EXPECT_EQ(RowOf(0), (Row{34, 5, 5, 5}));
   EXPECT_EQ(RowOf(1), before[1]);
 }
 
 TEST_F(SentenceParsersTest, NegativeSatelliteCountClearsNothing) {
-  m_page.ParseGsv(kFirstOfThree);
-  m_page.ParseGsv(L"$GPGSV,1,1,-3,07,40,083,46*70");
+  Receive(kFirstOfThree);
+  Receive(L"$GPGSV,1,1,-3,07,40,083,46*70");
   EXPECT_EQ(RowOf(0), (Row{7, 40, 83, 46}));
   EXPECT_EQ(RowOf(3), (Row{14, 22, 228, 45}));
   EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L"-3"));

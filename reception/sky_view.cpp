@@ -1,31 +1,13 @@
-#include "pages/status/sky_view.h"
+#include "reception/sky_view.h"
 
 #include <algorithm>
-#include <string_view>
 #include <tuple>
-
-#include "link/receiver_interface.h"
-#include "reception/sentence_fields.h"
 
 namespace gnss {
 namespace {
 
-using fields::ReadNumber;
-
-// Field i as a number, or `otherwise` when it is missing, empty or not a number.
-int NumberAt(const std::vector<CString>& list, std::size_t i, int otherwise) {
-  int value = otherwise;
-  if (i < list.size()) ReadNumber(list[i], value);
-  return value;
-}
-
-int TalkerIndex(const CString& sentence) {
-  const std::wstring_view talker = std::wstring_view(sentence.str()).substr(1, 2);
-  for (std::size_t i = 0; i < std::size(kTalkers); ++i) {
-    if (talker == kTalkers[i]) return int(i);
-  }
-  return -1;
-}
+using nmea::IsPlain;
+using nmea::PlainValue;
 
 template <class List, class Item>
 bool Holds(const List& list, const Item& item) {
@@ -34,35 +16,29 @@ bool Holds(const List& list, const Item& item) {
 
 }  // namespace
 
-bool SkyView::TakeGsv(const CString& line) {
-  const int tag = fields::SentenceTag(line, kGsvType);
-  if (tag < 0) return false;
-  const CString sentence = line.Mid(tag);
-  const System talker = TalkerSystem(sentence);
-  const std::vector<CString> list = fields::FieldList(sentence);
-  if (list.size() < 3) return talker != System::kGps;
+void SkyView::TakeGsv(const Talker& talker, const nmea::Gsv& gsv) {
+  if (talker.system != System::kGps) m_beyondGps = true;
+  if (gsv.fields < 3) return;
 
-  int count = 0;
-  int number = 0;
-  const bool numbered = ReadNumber(list[0], count) && ReadNumber(list[1], number);
-  // Sentences count, number, satellites in view, four fields per satellite,
-  // and since NMEA 4.10 the signal.
-  const std::size_t satelliteFields = list.size() - 3;
-  const int signal = satelliteFields % 4 == 1 ? NumberAt(list, list.size() - 1, 0) : 0;
-  const int group = TalkerIndex(sentence) * 1000 + std::clamp(signal, 0, 999);
+  const bool numbered = IsPlain(gsv.count) && IsPlain(gsv.number);
+  const int count = PlainValue(gsv.count);
+  const int number = PlainValue(gsv.number);
+  // Since NMEA 4.10 the signal follows the satellites.
+  const int signal = gsv.rest.size() == 1 ? PlainValue(gsv.rest[0]) : 0;
+  const int group = talker.index * 1000 + std::clamp(signal, 0, 999);
 
   if (numbered && number == 1) {
     for (Signal& seen : m_signals) {
       if (seen.group == group) seen.fresh = false;
     }
   }
-  for (std::size_t at = 3; at + 4 <= list.size(); at += 4) {
-    int prn = 0;
-    if (!ReadNumber(list[at], prn)) continue;  // an empty place in the last sentence
-    const SatelliteId id = Identify(talker, prn);
+  for (const nmea::GsvSatellite& satellite : gsv.satellites) {
+    if (!IsPlain(satellite.prn)) continue;  // an empty place in the last sentence
+    const int prn = satellite.prn->value;
+    const SatelliteId id = Identify(talker.system, prn);
     if (id.system == System::kNone) continue;
-    const ChannelRow row{id.system, prn, NumberAt(list, at + 1, 0), NumberAt(list, at + 2, 0),
-                         std::max(0, NumberAt(list, at + 3, 0))};
+    const ChannelRow row{id.system, prn, PlainValue(satellite.elevation), PlainValue(satellite.azimuth),
+                         std::max(0, PlainValue(satellite.snr))};
     const auto same = std::find_if(m_signals.begin(), m_signals.end(),
                                    [&](const Signal& seen) { return seen.group == group && seen.id == id; });
     if (same != m_signals.end()) {
@@ -74,28 +50,17 @@ bool SkyView::TakeGsv(const CString& line) {
   if (numbered && number == count) {
     std::erase_if(m_signals, [group](const Signal& seen) { return seen.group == group && !seen.fresh; });
   }
-  return talker != System::kGps;
 }
 
-GsaReading SkyView::TakeGsa(const CString& line) {
+GsaReading SkyView::TakeGsa(const Talker& talker, const nmea::Gsa& gsa) {
   GsaReading reading;
-  m_startedEpoch = false;
-  const int tag = fields::SentenceTag(line, kGsaType);
-  if (tag < 0) return reading;
-  const CString sentence = line.Mid(tag);
-  const System talker = TalkerSystem(sentence);
-  const std::vector<CString> list = fields::FieldList(sentence);
-
-  // Mode, fix type, twelve satellites, PDOP, HDOP, VDOP, then the system id.
-  constexpr std::size_t kFirstSatellite = 2;
-  constexpr std::size_t kSystemId = 17;
-  const System byId = list.size() == kSystemId + 1 ? SystemOfId(NumberAt(list, kSystemId, 0)) : System::kNone;
-  reading.beyondGps = talker != System::kGps || (byId != System::kNone && byId != System::kGps);
-  const System speaksFor = byId != System::kNone ? byId : talker;
+  const System byId = SystemOfId(PlainValue(gsa.systemId));
+  if (talker.system != System::kGps || (byId != System::kNone && byId != System::kGps)) m_beyondGps = true;
+  const System speaksFor = byId != System::kNone ? byId : talker.system;
 
   std::vector<Used> listed;
-  for (std::size_t i = kFirstSatellite; i < std::min(list.size(), kFirstSatellite + kRows); ++i) {
-    const int number = NumberAt(list, i, 0);
+  for (const nmea::Number& satellite : gsa.satellites) {
+    const int number = PlainValue(satellite);
     const SatelliteId id = Identify(speaksFor, number);
     if (id.system != System::kNone) listed.push_back({id, number});
   }
@@ -118,7 +83,7 @@ GsaReading SkyView::TakeGsa(const CString& line) {
     if (!known && m_used.size() < kMaxUsed) m_used.push_back(used);
   }
 
-  const int fix = NumberAt(list, 1, 0);
+  const int fix = PlainValue(gsa.fixType);
   if (fix >= 1 && fix <= 3 && fix > m_epochFix) {
     m_epochFix = fix;
     reading.fixToShow = fix;

@@ -1,11 +1,13 @@
-// The five session buttons of the GPS Status page. Open runs the reception
-// loop inside its own handler; the others run nested in the loop's pump.
+// The five session buttons of the GPS Status page and their states. Open
+// runs the reception loop inside its own handler; the others run nested in
+// the loop's pump.
 #include <cstdlib>
 
 #include "link/gps_port.h"
 #include "link/sirf_sentences.h"
 #include "pages/status/cn_page.h"
 #include "platform/events/waits.h"
+#include "reception/message_log.h"
 
 void CCnPage::SetSessionButtons(bool running) {
   m_openButton.EnableWindow(!running);
@@ -24,35 +26,38 @@ void CCnPage::OnOpenButton() {
   if (com >= 0) m_comList.GetLBText(com, portName);
   if (g_gpsPort.Open(portName, g_gpsPort.GetBaudRate())) {
     SetSessionButtons(true);
-    m_running = 1;
-    ReceiveLoop();
+    m_reception.Run();
     return;
   }
   MessageBox(L"COM Port can't open!!", L"Error", MB_OK);
   SetSessionButtons(false);
-  m_running = 0;
+  m_reception.Stop();
 }
 
 void CCnPage::OnCloseButton() {
-  m_running = 0;
+  m_reception.Stop();
   SetSessionButtons(false);
   g_gpsPort.Close();
 }
 
 void CCnPage::OnExitButton() {
-  m_running = 0;
+  m_reception.Stop();
   SavePortSettings();
   std::exit(1);  // Deliberate: status 1, as every early end
 }
 
 void CCnPage::OnResetButton() {
-  g_gpsPort.SendCommand(sirf::Reset());
-  m_resetPending = 1;
+  SendCommand(sirf::Reset());
+  m_reception.Dispatch().SetResetPending(1);
 }
 
 void CCnPage::OnFacButton() {
-  g_gpsPort.SendCommand(sirf::FactoryReset());
+  SendCommand(sirf::FactoryReset());
   Sleep(500);
-  g_gpsPort.SendCommand(sirf::Reset());
-  m_resetPending = 1;
+  SendCommand(sirf::Reset());
+  m_reception.Dispatch().SetResetPending(1);
 }
+
+void CCnPage::ShowBaudIndex(int index) { m_baudList.SetCurSel(index); }
+
+void CCnPage::ShowSessionEnded() { SetSessionButtons(false); }

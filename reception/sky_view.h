@@ -1,6 +1,7 @@
 // The satellites of every constellation that a multi-constellation
 // receiver's GSV and GSA sentences report, and the twelve channel rows made
-// of them. Plain data: the GPS Status page shows what it holds.
+// of them: the part of the receiver model that holds the sky. Plain data,
+// fed decoded sentences; the GPS Status page shows what it holds.
 //
 // A GSV group is the run of sentences 1..n of one talker and one signal
 // (NMEA 4.11 receivers send one group per signal, e.g. L1 and L5, for the
@@ -15,8 +16,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/base/cstring.h"
 #include "reception/constellations.h"
+#include "reception/nmea_decoder.h"
 
 namespace gnss {
 
@@ -29,9 +30,6 @@ struct ChannelRow {
 };
 
 struct GsaReading {
-  // The sentence speaks for more than GPS: a talker other than GP, or a
-  // system id other than GPS's.
-  bool beyondGps = false;
   bool startsEpoch = false;
   // The fix type to show: 1 to 3, or 0 to keep the fix text. Within an
   // epoch the best fix of its GSAs stands, so a constellation without a
@@ -46,16 +44,22 @@ class SkyView {
   static constexpr std::size_t kMaxSignals = 128;
   static constexpr std::size_t kMaxUsed = 64;
 
-  // A line holding a GSV of a known talker (read from its tag). True when it
-  // speaks for more than GPS (a talker other than GP).
-  bool TakeGsv(const CString& line);
-  GsaReading TakeGsa(const CString& line);
+  // A GSV or GSA as `talker` sent it, decoded from its "$".
+  void TakeGsv(const Talker& talker, const nmea::Gsv& gsv);
+  GsaReading TakeGsa(const Talker& talker, const nmea::Gsa& gsa);
   // A line other than a GSA has come: the run of GSAs is over.
   void EndGsaRun() { m_gsaRunOpen = false; }
   // Whether the latest GSA began an epoch.
   bool StartedEpoch() const { return m_startedEpoch; }
-  // Forgets the satellites in view; the used list stays until the next GSA.
-  void ClearSatellites() { m_signals.clear(); }
+  // A new session: forgets the satellites in view and that the receiver
+  // spoke for more than GPS; the used list stays until the next GSA.
+  void StartSession() {
+    m_signals.clear();
+    m_beyondGps = false;
+  }
+  // Whether a GSV or GSA of this session spoke for more than GPS (a talker
+  // other than GP, or a GSA system id other than GPS's).
+  bool SpeaksBeyondGps() const { return m_beyondGps; }
 
   // Satellites in view over all constellations, each counted once.
   int InView() const;
@@ -84,6 +88,7 @@ class SkyView {
   std::vector<System> m_epochGsas;  // what the epoch's GSAs spoke for so far
   bool m_gsaRunOpen = false;
   bool m_startedEpoch = false;
+  bool m_beyondGps = false;
   int m_epochFix = 0;
 };
 

@@ -1,8 +1,9 @@
+#include "link/sirf_binary.h"
+
 #include <cstdlib>
-#include <string_view>
 
 #include "link/gps_port.h"
-#include "link/receiver_interface.h"
+#include "link/stream_text.h"
 #include "platform/events/waits.h"
 
 namespace {
@@ -12,6 +13,13 @@ constexpr int kReadsPerRate = 10;
 constexpr DWORD kPauseMs = 1000;
 constexpr DWORD kSettleAfterOpenMs = 3000;
 }  // namespace
+
+bool HoldsSirfBinaryStart(const BYTE* bytes, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) {
+    if (bytes[i] == kSirfStart1 && bytes[i + 1] == kSirfStart2) return true;
+  }
+  return false;
+}
 
 // Sends the receiver back to NMEA, then looks for the rate at which NMEA
 // text arrives. Returns with the port open at that rate; ends the program
@@ -47,10 +55,7 @@ bool CGpsPort::ReadsFindNmea(int reads) {
       Close();
       std::exit(1);
     }
-    buffer[count < kReadSize ? count : kReadSize] = 0;
-    // The text of a read ends at its first zero byte.
-    const std::string_view text(reinterpret_cast<const char*>(buffer));
-    if (text.find("$G") != std::string_view::npos) return true;
+    if (ShowsNmea(TextOfRead(buffer, count < kReadSize ? count : kReadSize, false))) return true;
   }
   return false;
 }

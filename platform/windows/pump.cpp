@@ -1,4 +1,6 @@
-#include "app/page_conventions.h"
+#include "platform/windows/pump.h"
+
+#include "platform/events/message_queue.h"
 
 void PumpMessages(CDialog& page) {
   MSG msg;

@@ -1,0 +1,142 @@
+#include "reception/nmea_decoder.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "platform/base/cstring.h"
+
+namespace nmea {
+namespace {
+
+using reception::Axis;
+
+// scanf's "%02d%02d%02d", as time and date are written: each target the
+// scan reaches in turn.
+void ReadTwoDigitTriple(std::wstring_view text, std::optional<int>& first, std::optional<int>& second,
+                        std::optional<int>& third) {
+  std::size_t at = 0;
+  for (std::optional<int>* target : {&first, &second, &third}) {
+    *target = ScanDecimal(text, at, 2);
+    if (!*target) return;
+  }
+}
+
+// scanf's "%f,%f" or "%f,%f,%f" into the targets it reaches.
+void ReadFloats(std::wstring_view text, std::initializer_list<std::optional<float>*> targets) {
+  const std::wstring copy(text);  // the C library reads up to a terminating zero
+  float read[3] = {};
+  const int count = targets.size() == 2 ? ScanW(copy.c_str(), L"%f,%f", &read[0], &read[1])
+                                        : ScanW(copy.c_str(), L"%f,%f,%f", &read[0], &read[1], &read[2]);
+  int k = 0;
+  for (std::optional<float>* target : targets) {
+    if (k < count) *target = read[k];
+    ++k;
+  }
+}
+
+// One axis from `at` of an RMC's position fields: degrees and minutes
+// (scanf's "%02d%02d" or "%03d%02d"), "." and the minutes' fraction, then
+// "," and the hemisphere letter, whatever it is. The position after the
+// letter, or npos where the reading stopped.
+// Mended: the fraction is read with as many digits as it has, so a receiver
+// writing five digits (u-blox, ST) is no longer cut off after the fourth
+// (a longitude of 0), and a minutes field without fraction ("4807" or
+// "4807.") is read too.
+std::size_t ReadAxis(std::wstring_view text, std::size_t at, int degreeDigits, Axis& axis) {
+  axis.degrees = ScanDecimal(text, at, degreeDigits);
+  if (!axis.degrees) return std::wstring_view::npos;
+  axis.minutes = ScanDecimal(text, at, 2);
+  if (!axis.minutes) return std::wstring_view::npos;
+  if (at < text.size() && text[at] == L'.') {
+    for (++at; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
+      if (axis.digits == Axis::kFractionDigits) continue;
+      axis.fraction = axis.fraction * 10 + (text[at] - L'0');
+      ++axis.digits;
+    }
+  }
+  if (at + 1 >= text.size() || text[at] != L',') return std::wstring_view::npos;
+  axis.hemisphere = text[at + 1];
+  return at + 2;
+}
+
+}  // namespace
+
+Gga DecodeGga(std::wstring_view sentence) {
+  Gga gga;
+  Fields fields(sentence, Fields::kToEnd);
+  std::wstring_view field;
+  std::wstring_view altitude;
+  for (int i = 1; i <= 10 && fields.Next(field); ++i) {
+    if (i == 6) gga.quality = FirstChar(field);
+    if (i == 9) altitude = field;
+    // The altitude is the text between commas 9 and 10.
+    if (i == 10 && !altitude.empty()) gga.altitude = std::wstring(altitude);
+  }
+  return gga;
+}
+
+Gsa DecodeGsa(std::wstring_view sentence) {
+  Gsa gsa;
+  Fields fields(sentence, Fields::kToLastStar);
+  std::wstring_view field;
+  int i = 0;
+  while (fields.Next(field)) {
+    ++i;
+    if (i == 1 && field.size() == 1) gsa.mode = field[0];
+    if (i == 2) gsa.fixType = ReadInt(field);
+    if (i >= 3 && i < 3 + Gsa::kSatellites) gsa.satellites[std::size_t(i - 3)] = ReadInt(field);
+    if (i == 18) gsa.systemId = ReadInt(field);
+  }
+  if (i != 18) gsa.systemId.reset();
+
+  const int star = int(sentence.rfind(L'*'));
+  ReadFloats(Slice(sentence, WrappingComma(sentence, 15), star), {&gsa.dops.pdop, &gsa.dops.hdop, &gsa.dops.vdop});
+  return gsa;
+}
+
+Gsv DecodeGsv(std::wstring_view sentence) {
+  Gsv gsv;
+  Fields fields(sentence, Fields::kToLastStar);
+  std::wstring_view field;
+  while (fields.Next(field)) {
+    const Number number = ReadInt(field);
+    switch (++gsv.fields) {
+      case 1: gsv.count = number; break;
+      case 2: gsv.number = number; break;
+      case 3: gsv.inView = number; break;
+      default:
+        gsv.rest.push_back(number);
+        if (gsv.rest.size() == 4) {
+          gsv.satellites.push_back({gsv.rest[0], gsv.rest[1], gsv.rest[2], gsv.rest[3]});
+          gsv.rest.clear();
+        }
+    }
+  }
+  return gsv;
+}
+
+reception::Navigation DecodeRmc(std::wstring_view sentence) {
+  reception::Navigation navigation;
+  const int star = int(sentence.rfind(L'*'));
+  const auto slice = [sentence](int open, int close) {
+    return Slice(sentence, WrappingComma(sentence, open), close);
+  };
+  reception::UtcTime& time = navigation.time;
+  ReadTwoDigitTriple(slice(1, star), time.hours, time.minutes, time.seconds);
+
+  const std::wstring_view position = slice(3, WrappingComma(sentence, 7));
+  const std::size_t afterLatitude = ReadAxis(position, 0, 2, navigation.latitude);
+  if (afterLatitude < position.size() && position[afterLatitude] == L',') {
+    ReadAxis(position, afterLatitude + 1, 3, navigation.longitude);
+  }
+
+  // Both fields empty: nothing to read.
+  const std::wstring_view motion = slice(7, WrappingComma(sentence, 9));
+  if (motion != L",") ReadFloats(motion, {&navigation.motion.speedKnots, &navigation.motion.course});
+
+  reception::UtcDate& date = navigation.date;
+  ReadTwoDigitTriple(slice(9, WrappingComma(sentence, 10)), date.day, date.month, date.year);
+  return navigation;
+}
+
+}  // namespace nmea
