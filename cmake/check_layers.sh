@@ -31,6 +31,12 @@ found=$(
   for folder in platform/*/; do
     case " ${ruled[*]} " in *" ${folder%/} "*) ;; *) echo "${folder%/}: no rule in cmake/check_layers.sh" ;; esac
   done
+  # The program: link/ < reception/ < pages/ < app/; resources/ (dialog
+  # templates, control ids) below pages/, on the platform alone.
+  upward link platform sim link
+  upward reception platform sim link reception
+  upward resources platform resources
+  upward pages platform sim link reception resources pages
 )
 if [ -n "$found" ]; then
   echo "Includes against the layer order (cmake/check_layers.sh):" >&2

@@ -1,4 +1,5 @@
-// The GGA, GSA and GSV parsers fed one line at a time on a live page.
+// GGA, GSA and GSV lines, one at a time as the reception loop hands them on,
+// and what a live GPS Status page makes of them: fix, used list, GPS-only rows.
 #include <array>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace {
 
 using Row = std::array<int, 4>;  // PRN, elevation, azimuth, SNR
 
-class SentenceParsersTest : public CnPageTest {
+class ChannelRowsTest : public CnPageTest {
  protected:
   Row RowOf(int slot) const {
     return {m_page.SatPrns()[slot], m_page.SatElevations()[slot], m_page.SatAzimuths()[slot],
@@ -26,7 +27,7 @@ class SentenceParsersTest : public CnPageTest {
 
 // ---- GSA ----
 
-TEST_F(SentenceParsersTest, GsaFixTypeGivesFixTextWithTheSuffixOfTheLatestGga) {
+TEST_F(ChannelRowsTest, GsaFixTypeGivesFixTextWithTheSuffixOfTheLatestGga) {
   struct Case {
     const wchar_t* gga;  // nullptr: none before
     const wchar_t* gsa;
@@ -48,7 +49,7 @@ TEST_F(SentenceParsersTest, GsaFixTypeGivesFixTextWithTheSuffixOfTheLatestGga) {
   }
 }
 
-TEST_F(SentenceParsersTest, UnreadableFixTypeKeepsFixTextAndRewritesTheField) {
+TEST_F(ChannelRowsTest, UnreadableFixTypeKeepsFixTextAndRewritesTheField) {
   for (const wchar_t* line : {L"$GPGSA,,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39",  // empty mode: the comma is read as it
                               L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1",     // no "*": every tail is empty
                               L"$GPGSA,A,9,04*00"}) {
@@ -61,7 +62,7 @@ TEST_F(SentenceParsersTest, UnreadableFixTypeKeepsFixTextAndRewritesTheField) {
   EXPECT_EQ(g_fixSeen, 0);
 }
 
-TEST_F(SentenceParsersTest, NoFixAfterAFixPausesAndKeepsTheFixSeen) {
+TEST_F(ChannelRowsTest, NoFixAfterAFixPausesAndKeepsTheFixSeen) {
   Receive(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
   EXPECT_EQ(platform::Clock::Now(), 0);
   Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
@@ -73,7 +74,7 @@ TEST_F(SentenceParsersTest, NoFixAfterAFixPausesAndKeepsTheFixSeen) {
   EXPECT_EQ(g_fixSeen, 1);
 }
 
-TEST_F(SentenceParsersTest, UsedListAndEngineeringText) {
+TEST_F(ChannelRowsTest, UsedListAndEngineeringText) {
   g_noFixGsaCount = 37;
   Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
   EXPECT_EQ(Used(), (std::vector<int>{4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -90,7 +91,7 @@ TEST_F(SentenceParsersTest, UsedListAndEngineeringText) {
 
 // ---- GGA ----
 
-TEST_F(SentenceParsersTest, GgaSetsSuffixAndAltitudeText) {
+TEST_F(ChannelRowsTest, GgaSetsSuffixAndAltitudeText) {
   struct Case {
     const wchar_t* line;
     const wchar_t* suffix;
@@ -114,7 +115,7 @@ TEST_F(SentenceParsersTest, GgaSetsSuffixAndAltitudeText) {
 
 // ---- GSV ----
 
-TEST_F(SentenceParsersTest, GsvFillsItsSlotsAndShowsSatellitesInView) {
+TEST_F(ChannelRowsTest, GsvFillsItsSlotsAndShowsSatellitesInView) {
   Receive(kFirstOfThree);
   EXPECT_EQ(RowOf(0), (Row{1, 40, 83, 46}));
   EXPECT_EQ(RowOf(3), (Row{14, 22, 228, 45}));
@@ -128,7 +129,7 @@ TEST_F(SentenceParsersTest, GsvFillsItsSlotsAndShowsSatellitesInView) {
   EXPECT_EQ(Field(CCnPage::kSlotIds[11].snr), CString(L"37"));
 }
 
-TEST_F(SentenceParsersTest, GsvClearsRowsFromSatellitesInViewOnEverySentence) {
+TEST_F(ChannelRowsTest, GsvClearsRowsFromSatellitesInViewOnEverySentence) {
   Receive(kFirstOfThree);
   Receive(L"$GPGSV,3,3,12,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37*70");
   // A last sentence with one satellite of nine: writes row 8, clears 9 to 11.
@@ -144,13 +145,13 @@ TEST_F(SentenceParsersTest, GsvClearsRowsFromSatellitesInViewOnEverySentence) {
   EXPECT_EQ(Field(CCnPage::kSlotIds[0].prn), CString(L"00"));
 }
 
-TEST_F(SentenceParsersTest, GsvLineWithoutStarStoresNothingAndClearsAllRows) {
+TEST_F(ChannelRowsTest, GsvLineWithoutStarStoresNothingAndClearsAllRows) {
   Receive(kFirstOfThree);
   Receive(L"$GPGSV,3,1,12,05,40,083,46");
   for (int slot = 0; slot < 12; ++slot) EXPECT_EQ(RowOf(slot), kEmpty) << slot;
 }
 
-TEST_F(SentenceParsersTest, EmptyGsvFieldsKeepWhatTheRowHeld) {
+TEST_F(ChannelRowsTest, EmptyGsvFieldsKeepWhatTheRowHeld) {
   Receive(kFirstOfThree);
   // Satellite 1 in view but not tracked; satellite 2 without elevation.
   Receive(L"$GPGSV,3,1,12,01,41,084,,02,,309,42,12,07,344,39,14,22,228,45*75");
@@ -158,7 +159,7 @@ TEST_F(SentenceParsersTest, EmptyGsvFieldsKeepWhatTheRowHeld) {
   EXPECT_EQ(RowOf(1), (Row{2, 17, 308, 41}));
 }
 
-TEST_F(SentenceParsersTest, GroupsOutsideTheTwelveRowsAreIgnored) {
+TEST_F(ChannelRowsTest, GroupsOutsideTheTwelveRowsAreIgnored) {
   Receive(kFirstOfThree);
   Receive(L"$GPGSV,3,3,14,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37,23,18,018,38*70");
   EXPECT_EQ(RowOf(11), (Row{22, 17, 17, 37}));  // the fifth group would be row 12
@@ -187,7 +188,7 @@ TEST_F(SentenceParsersTest, GroupsOutsideTheTwelveRowsAreIgnored) {
   EXPECT_EQ(RowOf(1), before[1]);
 }
 
-TEST_F(SentenceParsersTest, NegativeSatelliteCountClearsNothing) {
+TEST_F(ChannelRowsTest, NegativeSatelliteCountClearsNothing) {
   Receive(kFirstOfThree);
   Receive(L"$GPGSV,1,1,-3,07,40,083,46*70");
   EXPECT_EQ(RowOf(0), (Row{7, 40, 83, 46}));
