@@ -110,7 +110,7 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
     // would cost a wake-up and hold the epoch's last line back.
     if (r > 0 && m_aheadGathered && InputEndsReads::On() && buffer[got - 1] == '\n') return got;
 
-    if (Clock::IsVirtual()) {
+    if (Clock::IsVirtual() && !m_played) {
       // Never wait for real in virtual time: what is buffered is the answer,
       // and an empty line costs the whole time-out (or the time until the
       // user acts, when input ends reads).
@@ -132,7 +132,7 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
       // Bytes are coming in: rather than wake for each few of them, come back
       // when a gap would end the read. What came meanwhile shows there was
       // none; nothing new means there was.
-      end = WaitAlive(std::min(deadline, gapEnd));
+      end = WaitForLine(std::min(deadline, gapEnd), false);
       waited = BurstBeat::Wait::kGather;
     } else {
       // Nothing came since the last look: wait for the line, until the gap
@@ -143,15 +143,20 @@ int FdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
       if (until <= now) return got;
       const Millis look = got == 0 && InputEndsReads::On() ? m_beat.NextLook() : -1;
       if (look > now && look < until) {
-        end = WaitAlive(look);
+        end = WaitForLine(look, false);
         waited = BurstBeat::Wait::kNextLook;
       } else {
-        end = WaitAlive(until, m_fd, POLLIN);
+        end = WaitForLine(until, true);
         waited = BurstBeat::Wait::kLineReady;
       }
     }
     if (end == WaitEnd::kInput) return got;
   }
+}
+
+WaitEnd FdDevice::WaitForLine(Millis until, bool forBytes) {
+  if (m_played) return m_played(until, forBytes);
+  return forBytes ? WaitAlive(until, m_fd, POLLIN) : WaitAlive(until);
 }
 
 bool FdDevice::Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) {

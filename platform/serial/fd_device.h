@@ -3,9 +3,11 @@
 // clock they take what is buffered (or what fits) and never wait for real.
 #pragma once
 #include <array>
+#include <functional>
 
 #include "platform/serial/burst_beat.h"
 #include "platform/serial/serial_device.h"
+#include "platform/events/waits.h"
 
 namespace platform {
 
@@ -19,6 +21,14 @@ class FdDevice : public SerialDevice {
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override;
   bool Write(const BYTE* data, int n, const COMMTIMEOUTS& timeouts) override;
 
+  // A wait of a read: until `until`, or until the line has bytes (forBytes).
+  using LineWait = std::function<WaitEnd(Millis until, bool forBytes)>;
+  // Tests: a line whose bytes come at moments of the virtual clock, written
+  // as `wait` moves the clock on. Reads then keep the real clock's rules (the
+  // gap, a running stream's gather, the burst beat) instead of taking at once
+  // what is buffered, so that those rules are tried whatever the machine's load.
+  void PlayOnVirtualClock(LineWait wait) { m_played = std::move(wait); }
+
  protected:
   int Fd() const { return m_fd; }
 
@@ -28,6 +38,7 @@ class FdDevice : public SerialDevice {
   int TakeBuffered(BYTE* buffer, int n, BurstBeat::Wait waited);
   bool HungUp();
   int Fail();
+  WaitEnd WaitForLine(Millis until, bool forBytes);
 
   int m_fd;
   Kind m_kind;
@@ -38,6 +49,7 @@ class FdDevice : public SerialDevice {
   int m_aheadBegin = 0, m_aheadEnd = 0;
   bool m_aheadGathered = false;  // taken from the line after a burst gathered
   BurstBeat m_beat;
+  LineWait m_played;
 };
 
 // "HOST:PORT" or "[IPv6]:PORT" with PORT a number from 1 to 65535; false otherwise.

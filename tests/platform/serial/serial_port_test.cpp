@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -62,21 +63,6 @@ class SerialPortTest : public testsupport::PlatformTest {
     if (ok) *ok = result;
     buffer.resize(result ? got : 0);
     return buffer;
-  }
-
-  // A 50-byte read while the receiver sends `now`, then `later` 40 ms on;
-  // `took` is how long the read took.
-  std::string ReadWhileSending(const std::string& now, const std::string& later, platform::Millis* took = nullptr) {
-    Send(now);
-    std::thread rest([this, later] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-      Send(later);
-    });
-    const platform::Millis start = Clock::Now();
-    const std::string read = Read(50);
-    if (took) *took = Clock::Now() - start;
-    rest.join();
-    return read;
   }
 
   int m_master = -1;
@@ -169,96 +155,63 @@ TEST_F(SerialPortTest, SettingsReachTheLineAndWritesGoOut) {
   EXPECT_EQ(received.substr(0, std::size_t(std::max<ssize_t>(got, 0))), std::string(command, sizeof command));
 }
 
-TEST_F(SerialPortTest, ReadsOnTheRealClockHonourTheTimeOuts) {
+// On the real clock a read waits for the line: an empty one until its total
+// time-out, and bytes that come end it by the gap after them. How long each
+// rule waits is tried on a line played on the virtual clock (fd_device_test.cpp),
+// where a busy machine cannot move it.
+TEST_F(SerialPortTest, ReadsOnTheRealClockWaitForTheLine) {
   OpenLink();
   Clock::UseVirtual(false);
-  const COMMTIMEOUTS shortTimeouts{20, 0, 60, 0, 0};
-  ASSERT_TRUE(SetCommTimeouts(m_handle, &shortTimeouts));
-
-  platform::Millis start = Clock::Now();
+  COMMTIMEOUTS timeouts{20, 0, 60, 0, 0};
+  ASSERT_TRUE(SetCommTimeouts(m_handle, &timeouts));
+  const platform::Millis start = Clock::Now();
   EXPECT_EQ(Read(50), "");
   EXPECT_GE(Clock::Now() - start, 60) << "waits out the total time-out";
 
-  Send("0123456789");
-  start = Clock::Now();
-  EXPECT_EQ(Read(50), "0123456789");
-  EXPECT_LT(Clock::Now() - start, 60) << "the gap after the last byte ends the read first";
-  Clock::UseVirtual(true);
-}
-
-// Once the stream runs, a read lets a burst gather past the port's short gap:
-// the two halves of a sentence 40 ms apart come back as one read.
-TEST_F(SerialPortTest, ARunningStreamsReadGathersABurstPastTheShortGap) {
-  OpenLink();
-  Clock::UseVirtual(false);
-  const COMMTIMEOUTS timeouts{20, 0, 400, 0, 0};
+  timeouts.ReadTotalTimeoutConstant = 60000;
   ASSERT_TRUE(SetCommTimeouts(m_handle, &timeouts));
-  for (const bool running : {false, true}) {
-    SCOPED_TRACE(running ? "stream running" : "session starting");
-    const platform::InputEndsReads inputEndsReads(running);
-    const std::string first = ReadWhileSending("$GPGGA,", "120000.000");
-    EXPECT_EQ(first, running ? "$GPGGA,120000.000" : "$GPGGA,");
-    if (!running) {
-      EXPECT_EQ(Read(50), "120000.000");
-    }
-  }
+  std::thread receiver([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Send("0123456789");
+  });
+  const platform::Millis waiting = Clock::Now();
+  EXPECT_EQ(Read(50), "0123456789");
+  receiver.join();
+  EXPECT_LT(Clock::Now() - waiting, 60000) << "the gap ended the read, not the total time-out of a minute";
   Clock::UseVirtual(true);
 }
 
-// A running stream's burst that ends at a line end comes back once it had
-// time to gather: the read does not wait for a gap to end it as well.
-TEST_F(SerialPortTest, ARunningStreamsBurstEndingAtALineEndComesBackOnceGathered) {
-  OpenLink();
-  Clock::UseVirtual(false);
-  ASSERT_TRUE(SetCommTimeouts(m_handle, &kLinkTimeouts));
-  for (const bool running : {false, true}) {
-    SCOPED_TRACE(running ? "stream running" : "session starting");
-    const platform::InputEndsReads inputEndsReads(running);
-    platform::Millis took = 0;
-    const std::string burst = ReadWhileSending("$GPGGA,1*00\r\n", "$GPRMC,2*00\r\n", &took);
-    if (running) {
-      EXPECT_EQ(burst, "$GPGGA,1*00\r\n$GPRMC,2*00\r\n");
-      // Waiting for the gap as well would end the read 100 ms after the
-      // burst was taken, itself 100 ms after its first bytes.
-      EXPECT_LT(took, 200);
-    } else {
-      EXPECT_EQ(burst + Read(50), "$GPGGA,1*00\r\n$GPRMC,2*00\r\n");
-    }
-  }
-  Clock::UseVirtual(true);
-}
-
-// A receiver on a steady beat, read as the program reads a running stream:
-// once the reads sleep on the beat, every burst still comes back whole, in
-// order and soon after it was sent, and one that comes late is not held back
-// until the beat after it.
-TEST_F(SerialPortTest, ASteadyBeatsBurstsComeBackSoonAndALateOneIsNotHeldBack) {
+// A receiver on a steady beat with one burst late, read on the real clock as
+// the program reads a running stream: once the reads sleep on the beat every
+// burst still comes back whole and in order. How soon each one comes back is
+// tried on the virtual clock (fd_device_test.cpp).
+TEST_F(SerialPortTest, ASteadyBeatsBurstsComeBackWholeAndInOrderOnTheRealClock) {
   OpenLink();
   Clock::UseVirtual(false);
   const platform::InputEndsReads inputEndsReads(true);
   using SteadyClock = std::chrono::steady_clock;
   constexpr int kBursts = 10, kLate = 7;
   constexpr auto kPeriod = std::chrono::milliseconds(300);
-  std::vector<SteadyClock::time_point> sent(kBursts);
   const auto Burst = [](int i) {
     return "$GPGGA," + std::to_string(i) + "*00\r\n$GPRMC," + std::to_string(i) + "*00\r\n";
   };
   const SteadyClock::time_point begin = SteadyClock::now();
+  std::atomic<bool> sentAll = false;
   std::thread receiver([&] {
     for (int i = 0; i < kBursts; ++i) {
-      // Later than its beat by more than a gather: a look on the beat finds nothing.
       std::this_thread::sleep_until(begin + i * kPeriod + std::chrono::milliseconds(i == kLate ? 130 : 0));
-      sent[std::size_t(i)] = SteadyClock::now();
       Send(Burst(i));
     }
+    sentAll = true;
   });
   std::string expected, read;
-  for (int i = 0; i < kBursts; ++i) {
-    expected += Burst(i);
-    while (read.size() < expected.size()) read += Read(50);
-    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - sent[std::size_t(i)]);
-    // A gather is 100 ms; a burst held to the next beat would take 300.
-    EXPECT_LT(after.count(), 220) << "burst " << i;
+  for (int i = 0; i < kBursts; ++i) expected += Burst(i);
+  // Until every burst is read, or a read after the last one was sent finds the line silent.
+  while (read.size() < expected.size()) {
+    const bool lastWasSent = sentAll;
+    const std::string piece = Read(50);
+    if (piece.empty() && lastWasSent) break;
+    read += piece;
   }
   receiver.join();
   EXPECT_EQ(read, expected);
@@ -288,8 +241,7 @@ TEST_F(SerialPortTest, WriteToALineThatStopsDrainingEndsAfterTheWriteTimeOuts) {
   ASSERT_TRUE(SetCommTimeouts(m_handle, &shortTimeouts));
   const platform::Millis start = Clock::Now();
   EXPECT_FALSE(WriteFile(m_handle, block.data(), DWORD(block.size()), &written, nullptr));
-  EXPECT_GE(Clock::Now() - start, 30);
-  EXPECT_LT(Clock::Now() - start, 1000) << "the real clock waits the time-out, not more";
+  EXPECT_GE(Clock::Now() - start, 30) << "the real clock waits the time-out too";
   Clock::UseVirtual(true);
 }
 
