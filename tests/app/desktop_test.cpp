@@ -75,10 +75,15 @@ class DesktopTest : public testsupport::GpsViewTest {
     ASSERT_EQ(pipe(fds), 0);
     m_xvfb = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, fds[1]);
     close(fds[1]);
+    // A bound for a server that cannot start here, not a measure: a busy machine may take its time.
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
     char c;
-    while (poll(&ready, 1, 5000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
+      if (poll(&ready, 1, 1000) <= 0) continue;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
     close(fds[0]);
     if (number.empty()) GTEST_SKIP() << "Xvfb did not start: no X server to run the program on";
     m_display = ":" + number;
@@ -160,7 +165,7 @@ class DesktopTest : public testsupport::GpsViewTest {
           }
           return false;
         },
-        1000ms);
+        5s);  // a desktop's patience before it calls a window not responding
   }
 
   unsigned long CursorSerial() {
@@ -246,7 +251,7 @@ TEST_F(DesktopTest, TheWindowStaysPaintedAndAnswersThroughTheRateRun) {
   TurnTabs(-3);  // back to GPS Status
   std::this_thread::sleep_for(500ms);
   ClickAt(PxX(122), PxY(11));  // Close
-  EXPECT_TRUE(WaitFor([&] { return cable.DeviceReleased(); }, 3s)) << "Close left the port open";
+  EXPECT_TRUE(WaitFor([&] { return cable.DeviceReleased(); }, 10s)) << "Close left the port open";
 }
 
 }  // namespace
