@@ -11,6 +11,7 @@
 #include "platform/windows/message_box.h"
 #include "platform/windows/property_sheet.h"
 #include "platform/windows/simulated_user.h"
+#include "resources/resource.h"
 
 namespace app {
 namespace {
@@ -88,7 +89,7 @@ void Finish(const std::shared_ptr<DrivenRun>& run) {
     return;
   }
   if (activeRun == run) activeRun.reset();
-  if (page) platform::ClickAsUser(*page, CCnPage::IDC_CLOSE);
+  if (page) platform::ClickAsUser(*page, gps_status_dialog::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });
@@ -157,8 +158,8 @@ void ScheduleDrivenSession(int baudIndex, TranscriptSink sink, DrivenSessionPoli
   platform::ScheduleInput(origin + kBackToStatusAt, [] { ShowTab(Tab::kGpsStatus); });
   platform::ScheduleInput(origin + kChoosePortAt, [baudIndex] {
     if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) {
-      platform::PickAsUser(*page, CCnPage::IDC_COM_LIST, kCom1Index);
-      platform::PickAsUser(*page, CCnPage::IDC_BAUD_LIST, baudIndex);
+      platform::PickAsUser(*page, gps_status_dialog::IDC_COM_LIST, kCom1Index);
+      platform::PickAsUser(*page, gps_status_dialog::IDC_BAUD_LIST, baudIndex);
     }
   });
   platform::ScheduleInput(origin + kOpenAt, [run] {
@@ -166,7 +167,7 @@ void ScheduleDrivenSession(int baudIndex, TranscriptSink sink, DrivenSessionPoli
     // Open is due; no session is opened after the end.
     if (run != activeRun || run->finishing) return;
     if (CCnPage* page = CurrentPage<Tab::kGpsStatus>()) {
-      platform::ClickAsUser(*page, CCnPage::IDC_OPEN);
+      platform::ClickAsUser(*page, gps_status_dialog::IDC_OPEN);
       run->openClickedAt = platform::Clock::Now();
     }
   });

@@ -46,9 +46,9 @@ std::vector<Step> Steps() {
   constexpr Millis s = 1000;
   return {
       {s / 5, Tab::kPosition, nullptr, "show the Position page"},
-      {s / 2, Tab::kGpsStatus, Pick(CCnPage::IDC_COM_LIST, 0), "choose COM1"},
-      {s / 2 + 10, Tab::kGpsStatus, Pick(CCnPage::IDC_BAUD_LIST, 0), "choose 4800 baud"},
-      {1 * s, Tab::kGpsStatus, Click(CCnPage::IDC_OPEN), "open the port"},
+      {s / 2, Tab::kGpsStatus, Pick(gps_status_dialog::IDC_COM_LIST, 0), "choose COM1"},
+      {s / 2 + 10, Tab::kGpsStatus, Pick(gps_status_dialog::IDC_BAUD_LIST, 0), "choose 4800 baud"},
+      {1 * s, Tab::kGpsStatus, Click(gps_status_dialog::IDC_OPEN), "open the port"},
       {6 * s, Tab::kProtocol, Pick(protocol_dialog::IDC_GSV_RATE, kGsvEverySecondIndex), "ask for GSV every second"},
       {6 * s + 10, Tab::kProtocol, Click(protocol_dialog::IDC_SET_RATE), "send the rates"},
       {18 * s, Tab::kSbas, Pick(sbas_dialog::IDC_SBAS_LIST, kSbasAutoIndex), "choose SBAS AUTO"},
@@ -105,7 +105,7 @@ void TakePicture(const std::shared_ptr<ScreenshotRun>& run, Tab tab) {
 
 void EndTour(const std::shared_ptr<ScreenshotRun>& run) {
   std::sort(run->written.begin(), run->written.end());
-  if (CCnPage* status = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*status, CCnPage::IDC_CLOSE);
+  if (CCnPage* status = CurrentPage<Tab::kGpsStatus>()) platform::ClickAsUser(*status, gps_status_dialog::IDC_CLOSE);
   platform::ScheduleInput(platform::Clock::Now() + 1, [] {
     if (CPropertySheet* sheet = CPropertySheet::Current()) sheet->EndSheet();
   });

@@ -25,8 +25,8 @@ std::string Channels(CCnPage* page) {
   for (int slot = 0; slot < CCnPage::kSlots; ++slot) {
     const BarReading bar = ReadSignalBar(page ? page->BarControl(slot)->GetSurface() : nullptr);
     if (slot) out += ", ";
-    out += "{" + TextField("prn", page, CCnPage::kSlotIds[slot].prn) + ", " +
-           TextField("snr", page, CCnPage::kSlotIds[slot].snr) + ", " + Field("bar", std::to_string(bar.width)) +
+    out += "{" + TextField("prn", page, gps_status_dialog::kSlotIds[slot].prn) + ", " +
+           TextField("snr", page, gps_status_dialog::kSlotIds[slot].snr) + ", " + Field("bar", std::to_string(bar.width)) +
            ", " + Field("colour", JsonString(bar.colour)) + ", " +
            Field("system", JsonString(page ? gnss::SystemName(page->SlotSystem(slot)) : "")) + "}";
   }
@@ -34,8 +34,8 @@ std::string Channels(CCnPage* page) {
 }
 
 std::string Status(CCnPage* page) {
-  return "{" + TextField("fix", page, CCnPage::IDC_FIX) + ", " + TextField("viewSv", page, CCnPage::IDC_VIEW_SV) +
-         ", " + TextField("engineering", page, CCnPage::IDC_ENGINEERING) + ", " +
+  return "{" + TextField("fix", page, gps_status_dialog::IDC_FIX) + ", " + TextField("viewSv", page, gps_status_dialog::IDC_VIEW_SV) +
+         ", " + TextField("engineering", page, gps_status_dialog::IDC_ENGINEERING) + ", " +
          Field("channels", Channels(page)) + "}";
 }
 

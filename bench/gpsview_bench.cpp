@@ -17,6 +17,7 @@
 #include "platform/base/clock.h"
 #include "platform/events/scheduled_input.h"
 #include "platform/system/registry_file.h"
+#include "resources/resource.h"
 #include "sim/sim_receiver.h"
 
 namespace {
@@ -87,7 +88,7 @@ void ReceptionThroughput(benchmark::State& state) {
     auto pages = bench::MakeSession();
     bench::ShowLivePages(*pages);
     platform::MapPort(1, [&stream] { return std::make_unique<ReplayDevice>(stream); });
-    pages->status.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_OPEN, BN_CLICKED));
+    pages->status.SendMessage(WM_COMMAND, MAKEWPARAM(gps_status_dialog::IDC_OPEN, BN_CLICKED));
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(stream.size()));
 }

@@ -23,6 +23,7 @@
 #include "platform/windows/property_sheet.h"
 #include "platform/windows/simulated_user.h"
 #include "resources/dialogs.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
     const platform::Millis shown = platform::Clock::Now();
     platform::ScheduleInput(shown + 100, [] {
       CCnPage& status = *app::CurrentPage<app::Tab::kGpsStatus>();
-      platform::PickAsUser(status, CCnPage::IDC_BAUD_LIST, 4);
-      platform::ClickAsUser(status, CCnPage::IDC_OPEN);
+      platform::PickAsUser(status, gps_status_dialog::IDC_BAUD_LIST, 4);
+      platform::ClickAsUser(status, gps_status_dialog::IDC_OPEN);
     });
     platform::ScheduleInput(shown + 4000, [] { app::ShowTab(app::Tab::kPosition); });
     platform::ScheduleInput(shown + 6000, [] { app::ShowTab(app::Tab::kMessage); });

@@ -12,6 +12,7 @@
 #include "platform/windows/message_box.h"
 #include "platform/windows/simulated_user.h"
 #include "resources/dialogs.h"
+#include "resources/resource.h"
 
 namespace bench {
 namespace {
@@ -53,7 +54,7 @@ void ShowLivePages(SessionPages& pages) {
 
 void PickBaud(SessionPages& pages, std::uint32_t baud) {
   for (int index = 0; index < int(std::size(kBaudRates)); ++index) {
-    if (kBaudRates[index] == baud) platform::PickAsUser(pages.status, CCnPage::IDC_BAUD_LIST, index);
+    if (kBaudRates[index] == baud) platform::PickAsUser(pages.status, gps_status_dialog::IDC_BAUD_LIST, index);
   }
   Pump();
 }
@@ -63,13 +64,13 @@ void RunSessionUntil(SessionPages& pages, std::function<bool()> done) {
   std::function<void()> check;
   check = [&] {
     if (done()) {
-      pages.status.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_CLOSE, BN_CLICKED));
+      pages.status.SendMessage(WM_COMMAND, MAKEWPARAM(gps_status_dialog::IDC_CLOSE, BN_CLICKED));
     } else {
       platform::ScheduleInput(platform::Clock::Now() + 1, check);
     }
   };
   platform::ScheduleInput(platform::Clock::Now(), check);
-  pages.status.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_OPEN, BN_CLICKED));
+  pages.status.SendMessage(WM_COMMAND, MAKEWPARAM(gps_status_dialog::IDC_OPEN, BN_CLICKED));
   Pump();
 }
 

@@ -14,6 +14,7 @@
 #include "pages/status/cn_page.h"
 #include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_line->readSize = 1 + data[0] % 50;
   g_line->bytes.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   CCnPage& page = fuzzing::ShownPage<CCnPage>(AnswerBox, MapFuzzLine);
-  page.SendMessage(WM_COMMAND, MAKEWPARAM(CCnPage::IDC_OPEN, BN_CLICKED));
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(gps_status_dialog::IDC_OPEN, BN_CLICKED));
   if (page.IsRunning() || g_gpsPort.IsOpen()) std::abort();
   return 0;
 }

@@ -14,6 +14,33 @@ constexpr unsigned IDD_LOWPOWER = 141;
 constexpr unsigned IDD_PROTOCOL = 143;
 constexpr unsigned IDD_POSITION_VIEW = 148;
 
+// IDD_GPS_STATUS
+namespace gps_status_dialog {
+constexpr int IDC_COM_LIST = 1000;
+constexpr int IDC_BAUD_LIST = 1001;
+constexpr int IDC_OPEN = 1003;
+constexpr int IDC_CLOSE = 1004;
+constexpr int IDC_EXIT = 1005;
+constexpr int IDC_VIEW_SV = 1014;
+constexpr int IDC_FIX = 1015;
+constexpr int IDC_RESET = 1016;
+constexpr int IDC_FAC = 1017;
+constexpr int IDC_BT = 1045;
+constexpr int IDC_ENGINEERING = 1046;
+
+// The controls of one channel slot.
+struct SlotIds {
+  int prn, bar, snr;
+};
+// The twelve channel slots in slot order, which is not id order: slots 0-5
+// fill the left group, 6-11 the right one, one row each.
+inline constexpr SlotIds kSlotIds[12] = {
+    {1013, 1011, 1033}, {1022, 1052, 1034}, {1023, 1053, 1035}, {1024, 1054, 1036},
+    {1025, 1055, 1037}, {1026, 1056, 1038}, {1027, 1057, 1039}, {1028, 1058, 1040},
+    {1029, 1059, 1041}, {1030, 1060, 1042}, {1031, 1061, 1043}, {1032, 1062, 1044},
+};
+}  // namespace gps_status_dialog
+
 // IDD_POSITION
 namespace position_dialog {
 constexpr int IDC_FIX = 1015;

@@ -1,20 +1,26 @@
 #include "pages/status/cn_page.h"
 
+#include <iterator>
+
 #include "link/gps_port.h"
 #include "platform/windows/data_exchange.h"
 #include "platform/windows/pump.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 
+using namespace gps_status_dialog;
+
+static_assert(std::size(kSlotIds) == CCnPage::kSlots);
+
 namespace {
 
 const CommandEntry<CCnPage> kCommands[] = {
-    {CCnPage::IDC_OPEN, BN_CLICKED, &CCnPage::OnOpenButton},
-    {CCnPage::IDC_CLOSE, BN_CLICKED, &CCnPage::OnCloseButton},
-    {CCnPage::IDC_EXIT, BN_CLICKED, &CCnPage::OnExitButton},
-    {CCnPage::IDC_RESET, BN_CLICKED, &CCnPage::OnResetButton},
-    {CCnPage::IDC_FAC, BN_CLICKED, &CCnPage::OnFacButton},
-    {CCnPage::IDC_BT, BN_CLICKED, &CCnPage::OnBtButton},
+    {IDC_OPEN, BN_CLICKED, &CCnPage::OnOpenButton},
+    {IDC_CLOSE, BN_CLICKED, &CCnPage::OnCloseButton},
+    {IDC_EXIT, BN_CLICKED, &CCnPage::OnExitButton},
+    {IDC_RESET, BN_CLICKED, &CCnPage::OnResetButton},
+    {IDC_FAC, BN_CLICKED, &CCnPage::OnFacButton},
+    {IDC_BT, BN_CLICKED, &CCnPage::OnBtButton},
 };
 
 }  // namespace

@@ -23,30 +23,6 @@ class CCnPage : public CPropertyPage, public reception::ReceptionListener {
  public:
   static constexpr int kSlots = 12;
 
-  enum : int {
-    IDC_COM_LIST = 1000,
-    IDC_BAUD_LIST = 1001,
-    IDC_OPEN = 1003,
-    IDC_CLOSE = 1004,
-    IDC_EXIT = 1005,
-    IDC_VIEW_SV = 1014,
-    IDC_FIX = 1015,
-    IDC_RESET = 1016,
-    IDC_FAC = 1017,
-    IDC_BT = 1045,
-    IDC_ENGINEERING = 1046,
-  };
-
-  // Control ids of one channel slot; slots are not in id order.
-  struct SlotIds {
-    int prn, bar, snr;
-  };
-  static constexpr SlotIds kSlotIds[kSlots] = {
-      {1013, 1011, 1033}, {1022, 1052, 1034}, {1023, 1053, 1035}, {1024, 1054, 1036},
-      {1025, 1055, 1037}, {1026, 1056, 1038}, {1027, 1057, 1039}, {1028, 1058, 1040},
-      {1029, 1059, 1041}, {1030, 1060, 1042}, {1031, 1061, 1043}, {1032, 1062, 1044},
-  };
-
   static constexpr COLORREF kBarBackground = 0x00FFFFFF;
   static constexpr COLORREF kBarUsed = 0x0000FF00;
   static constexpr COLORREF kBarNotUsed = 0x00FF0000;

@@ -13,6 +13,7 @@
 #include "app/page_set.h"
 #include "link/gps_port.h"
 #include "platform/windows/simulated_user.h"
+#include "resources/resource.h"
 #include "sim/sim_receiver.h"
 #include "tests/support/harness.h"
 
@@ -28,7 +29,7 @@ class LeavingTest : public testsupport::GpsViewTest {
 
   // Opens a session at 1 s and leaves at 10 s by `leave`; true if the modal run ended.
   bool RunSessionAndLeave(const std::function<void(QWidget& window)>& leave) {
-    testsupport::At(1000, [] { platform::ClickAsUser(*app::CurrentPage<app::Tab::kGpsStatus>(), CCnPage::IDC_OPEN); });
+    testsupport::At(1000, [] { platform::ClickAsUser(*app::CurrentPage<app::Tab::kGpsStatus>(), gps_status_dialog::IDC_OPEN); });
     testsupport::At(10'000, [&] {
       m_portOpenBeforeLeaving = g_gpsPort.IsOpen();
       leave(*CPropertySheet::Current()->GetWidget()->window());
@@ -65,7 +66,7 @@ TEST_F(LeavingTest, CtrlQLeavesAsTheCloseButtonDoes) {
 
 TEST_F(LeavingTest, ExitSavesThePortChoiceAndEndsTheProcess) {
   EXPECT_EXIT(RunSessionAndLeave(
-                  [](QWidget&) { platform::ClickAsUser(*app::CurrentPage<app::Tab::kGpsStatus>(), CCnPage::IDC_EXIT); }),
+                  [](QWidget&) { platform::ClickAsUser(*app::CurrentPage<app::Tab::kGpsStatus>(), gps_status_dialog::IDC_EXIT); }),
               testing::ExitedWithCode(1), "");
   std::ifstream registry(std::filesystem::path(TempDir()) / "registry.reg");
   std::stringstream saved;

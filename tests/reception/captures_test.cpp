@@ -6,6 +6,7 @@
 #include "platform/serial/serial_device.h"
 #include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "sim/capture_reader.h"
 #include "sim/sim_receiver.h"
 #include "tests/pages/status/cn_page_fixture.h"
@@ -56,9 +57,9 @@ class CapturesTest : public CnPageTest, public testing::WithParamInterface<const
   void Replay(const std::string& name, platform::Millis closeAt) {
     platform::MapPort(1, "replay:" + RecordingPath(name));
     testsupport::At(closeAt, [this] {
-      if (m_page.IsRunning()) Click(m_page, CCnPage::IDC_CLOSE);
+      if (m_page.IsRunning()) Click(m_page, gps_status_dialog::IDC_CLOSE);
     });
-    Click(m_page, CCnPage::IDC_OPEN);
+    Click(m_page, gps_status_dialog::IDC_OPEN);
     testsupport::Pump();
   }
 };
@@ -96,7 +97,7 @@ TEST_F(BinaryCaptureTest, LeadsToTheBinaryQuestion) {
           std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
           return IDNO;
         });
-        Click(m_page, CCnPage::IDC_OPEN);
+        Click(m_page, gps_status_dialog::IDC_OPEN);
         testsupport::Pump();
       },
       testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");

@@ -8,6 +8,7 @@
 #include "platform/serial/serial_device.h"
 #include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/status/cn_page_fixture.h"
 #include "tests/reception/scripted_line.h"
 #include "tests/support/recordings.h"
@@ -33,15 +34,15 @@ class ReceiveLoopTest : public CnPageTest {
     testsupport::At(24 * 3600 * 1000, [this] {
       if (m_page.IsRunning()) {
         ADD_FAILURE() << "session still running";
-        Click(m_page, CCnPage::IDC_CLOSE);
+        Click(m_page, gps_status_dialog::IDC_CLOSE);
       }
     });
   }
 
   // Opens COM1 and runs the session until the script is done, then closes.
   void RunSession() {
-    m_line.Then([this] { Click(m_page, CCnPage::IDC_CLOSE); });
-    Click(m_page, CCnPage::IDC_OPEN);
+    m_line.Then([this] { Click(m_page, gps_status_dialog::IDC_CLOSE); });
+    Click(m_page, gps_status_dialog::IDC_OPEN);
     testsupport::Pump();
     ASSERT_EQ(m_page.IsRunning(), 0);
   }
@@ -106,21 +107,21 @@ TEST_F(ReceiveLoopTest, GsaLinesWithoutAFixAreCounted) {
   RunSession();
   EXPECT_EQ(g_noFixGsaCount, 3);
   EXPECT_EQ(g_fixText, CString(L"No"));
-  EXPECT_EQ(testsupport::Text(m_page, CCnPage::IDC_ENGINEERING), CString(L"0,0,0,0,0,0,0,0,0,0,0,0 3 sec"));
+  EXPECT_EQ(testsupport::Text(m_page, gps_status_dialog::IDC_ENGINEERING), CString(L"0,0,0,0,0,0,0,0,0,0,0,0 3 sec"));
 }
 
 TEST_F(ReceiveLoopTest, ResetThenVersionResetsTheDisplayOnceAndKeepsTheUsedList) {
   m_line.Read(kSync).Read(kGsa3d).Read("$GPGSV,1,1,03,04,40,083,46,05,17,308,41,09,07,344,39*75\r\n");
-  m_line.Then([this] { Click(m_page, CCnPage::IDC_RESET); });
+  m_line.Then([this] { Click(m_page, gps_status_dialog::IDC_RESET); });
   m_line.Then([this] {
     EXPECT_EQ(m_page.IsResetPending(), 1);
-    EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 3"));
+    EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L" 3"));
   });
   m_line.Read("$Version 1.0\r\n");
   m_line.Then([this] {
     EXPECT_EQ(m_page.IsResetPending(), 0);
-    EXPECT_TRUE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
-    EXPECT_TRUE(Field(CCnPage::IDC_FIX).IsEmpty());
+    EXPECT_TRUE(Field(gps_status_dialog::IDC_VIEW_SV).IsEmpty());
+    EXPECT_TRUE(Field(gps_status_dialog::IDC_FIX).IsEmpty());
     EXPECT_EQ(m_page.SatPrns()[0], 0);
     EXPECT_EQ(m_page.UsedPrns()[0], 4);
     EXPECT_EQ(m_page.UsedPrns()[1], 5);
@@ -128,7 +129,7 @@ TEST_F(ReceiveLoopTest, ResetThenVersionResetsTheDisplayOnceAndKeepsTheUsedList)
   });
   m_line.Read("$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75\r\n").Read("$Version 1.0\r\n");
   RunSession();
-  EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 2"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L" 2"));
   EXPECT_EQ(m_line.Written(), sirf::Reset().ToBytes() + std::string("\r\n\0", 3));
 }
 
@@ -229,7 +230,7 @@ TEST_F(ReceiveLoopTest, TenChunksWithoutNmeaAreToleratedTheEleventhEndsTheSessio
   for (int i = 0; i < 11; ++i) other.Read("garbage");
   other.Read(kSync);
   testsupport::AnswerScript answers({{L"Baud  Rate set error!!", IDOK}});
-  Click(m_page, CCnPage::IDC_OPEN);
+  Click(m_page, gps_status_dialog::IDC_OPEN);
   testsupport::Pump();
   ASSERT_EQ(answers.Calls().size(), 1u);
   EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
@@ -274,7 +275,7 @@ TEST_F(ReceiveLoopTest, NormalNmeaBeyondTheBoundLosesNothing) {
 TEST_F(ReceiveLoopTest, ClosingTheSheetEndsARunningSession) {
   // Closed from the pump, as the window's close button would be.
   m_line.Read(kSync).Then([this] { testsupport::At(platform::Clock::Now(), [this] { m_sheet->Sheet().EndSheet(); }); });
-  Click(m_page, CCnPage::IDC_OPEN);
+  Click(m_page, gps_status_dialog::IDC_OPEN);
   testsupport::Pump();
   EXPECT_TRUE(m_sheet->Sheet().IsEnded());
   EXPECT_EQ(m_page.IsRunning(), 0);
@@ -284,7 +285,7 @@ TEST_F(ReceiveLoopTest, ClosingTheSheetEndsARunningSession) {
 TEST_F(ReceiveLoopTest, ReadFailureEndsTheSession) {
   m_line.Read(kSync).Fail();
   testsupport::AnswerScript answers({{L"ReadFile cann't work", IDOK}});
-  Click(m_page, CCnPage::IDC_OPEN);
+  Click(m_page, gps_status_dialog::IDC_OPEN);
   testsupport::Pump();
   ASSERT_EQ(answers.Calls().size(), 1u);
   EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
@@ -312,8 +313,8 @@ TEST_F(ReceiveLoopTest, AClickInARunningSessionEndsTheReadInProgressAndTheLinesS
       const platform::Millis at = open + 5000 + 737 * i;
       testsupport::At(at, [&seen, at] { seen.delays.push_back(platform::Clock::Now() - at); });
     }
-    testsupport::At(open + 60000, [this] { Click(m_page, CCnPage::IDC_CLOSE); });
-    Click(m_page, CCnPage::IDC_OPEN);
+    testsupport::At(open + 60000, [this] { Click(m_page, gps_status_dialog::IDC_CLOSE); });
+    Click(m_page, gps_status_dialog::IDC_OPEN);
     testsupport::Pump();
     seen.lines = g_messageLines;
     seen.navigation = g_navigation;

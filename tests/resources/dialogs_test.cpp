@@ -50,21 +50,21 @@ TEST(DialogTemplateTest, ChannelSlotsSitInSixRowsOfTwoColumns) {
     }
     throw std::runtime_error("no control " + std::to_string(id));
   };
-  // slot: PRN, bar, SNR ids; expected row 1..6 and column (0 left, 1 right)
+  // slot; expected row 1..6 and column (0 left, 1 right)
   struct Slot {
-    int prn, bar, snr, row, column;
+    int slot, row, column;
   };
-  const Slot kSlots[] = {{1013, 1011, 1033, 1, 0}, {1022, 1052, 1034, 2, 0}, {1026, 1056, 1038, 6, 0},
-                        {1027, 1057, 1039, 1, 1}, {1030, 1060, 1042, 4, 1}, {1032, 1062, 1044, 6, 1}};
+  const Slot kSlots[] = {{0, 1, 0}, {1, 2, 0}, {5, 6, 0}, {6, 1, 1}, {9, 4, 1}, {11, 6, 1}};
   for (const Slot& s : kSlots) {
-    SCOPED_TRACE(s.prn);
+    SCOPED_TRACE(s.slot);
+    const gps_status_dialog::SlotIds& ids = gps_status_dialog::kSlotIds[s.slot];
     const int offset = s.column * 67;
-    EXPECT_EQ(find(s.prn).x, 4 + offset);
-    EXPECT_EQ(find(s.bar).x, 15 + offset);
-    EXPECT_EQ(find(s.snr).x, 54 + offset);
-    EXPECT_EQ(find(s.prn).y, 15 + 12 * s.row);
-    EXPECT_EQ(find(s.bar).y, 16 + 12 * s.row);
-    EXPECT_EQ(find(s.snr).y, 15 + 12 * s.row);
+    EXPECT_EQ(find(ids.prn).x, 4 + offset);
+    EXPECT_EQ(find(ids.bar).x, 15 + offset);
+    EXPECT_EQ(find(ids.snr).x, 54 + offset);
+    EXPECT_EQ(find(ids.prn).y, 15 + 12 * s.row);
+    EXPECT_EQ(find(ids.bar).y, 16 + 12 * s.row);
+    EXPECT_EQ(find(ids.snr).y, 15 + 12 * s.row);
   }
 }
 
@@ -125,8 +125,8 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
     std::vector<std::wstring> items;
   };
   const ListCheck lists[] = {
-      {0, 1000, {L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7", L"COM8", L"COM9"}},
-      {0, 1001, {L"4800", L"9600", L"19200", L"38400", L"57600"}},
+      {0, gps_status_dialog::IDC_COM_LIST, {L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7", L"COM8", L"COM9"}},
+      {0, gps_status_dialog::IDC_BAUD_LIST, {L"4800", L"9600", L"19200", L"38400", L"57600"}},
       {3, protocol_dialog::IDC_GGA_RATE, rates},
       {3, protocol_dialog::IDC_VTG_RATE, rates},
       {5, sbas_dialog::IDC_SBAS_LIST, {L"OFF", L"AUTO", L"PRN120(EGNOS)", L"PRN131(EGNOS)", L"PRN122(WAAS)", L"PRN134(WAAS)",
@@ -140,12 +140,12 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
     bool enabled, visible;
   };
   const ControlCheck controls[] = {
-      {0, 1003, L"Open", true, true},
-      {0, 1004, L"Close", false, true},
-      {0, 1016, L"Reset", false, true},
-      {0, 1017, L"FAC", false, false},
-      {0, 1045, L"BT", true, true},
-      {0, 1005, L"Exit", true, true},
+      {0, gps_status_dialog::IDC_OPEN, L"Open", true, true},
+      {0, gps_status_dialog::IDC_CLOSE, L"Close", false, true},
+      {0, gps_status_dialog::IDC_RESET, L"Reset", false, true},
+      {0, gps_status_dialog::IDC_FAC, L"FAC", false, false},
+      {0, gps_status_dialog::IDC_BT, L"BT", true, true},
+      {0, gps_status_dialog::IDC_EXIT, L"Exit", true, true},
       {1, position_dialog::IDC_SPEED_UNIT, L"Km/hr", true, true},
       {2, position_view_dialog::IDC_POS, L"POS", true, true},
       {2, position_view_dialog::IDC_SAVE, L"Save", true, true},
@@ -175,7 +175,7 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
     }
   });
   // Outside engineering mode the GPS Status page hides its engineering field.
-  EXPECT_FALSE(testsupport::IsVisible(m_pages.Page<Tab::kGpsStatus>(), 1046));
+  EXPECT_FALSE(testsupport::IsVisible(m_pages.Page<Tab::kGpsStatus>(), gps_status_dialog::IDC_ENGINEERING));
   // The message view and the fields that only show are read-only.
   for (auto [tab, id] : {std::pair{Tab::kMessage, message_dialog::IDC_MESSAGES},
                          {Tab::kPosition, position_dialog::IDC_LATITUDE},
@@ -183,7 +183,7 @@ TEST_F(ShownTemplateTest, CaptionsListsAndStatesAsTheUserFindsThem) {
                          {Tab::kLowPower, low_power_dialog::IDC_LOW_POWER_STATE},
                          {Tab::kProtocol, protocol_dialog::IDC_STATUS},
                          {Tab::kPositionView, position_view_dialog::IDC_AUTO},
-                         {Tab::kGpsStatus, 1015}}) {
+                         {Tab::kGpsStatus, gps_status_dialog::IDC_FIX}}) {
     EXPECT_TRUE(testsupport::IsReadOnly(m_pages.Page(tab), id)) << id;
   }
   EXPECT_FALSE(testsupport::IsReadOnly(m_pages.Page<Tab::kPositionView>(), position_view_dialog::IDC_TIMER));

@@ -44,8 +44,8 @@ class FaultTest : public robustness::SessionTest {
   void ExpectClosedButtons() {
     EXPECT_EQ(m_status.IsRunning(), 0);
     EXPECT_FALSE(g_gpsPort.IsOpen());
-    EXPECT_TRUE(IsEnabled(m_status, CCnPage::IDC_OPEN));
-    EXPECT_FALSE(IsEnabled(m_status, CCnPage::IDC_CLOSE));
+    EXPECT_TRUE(IsEnabled(m_status, gps_status_dialog::IDC_OPEN));
+    EXPECT_FALSE(IsEnabled(m_status, gps_status_dialog::IDC_CLOSE));
   }
 };
 
@@ -208,14 +208,14 @@ TEST_P(BrokenHiveTest, StartsWithDefaultsAndNothingInTheFileIsLost) {
   platform::SetRegistryFile(path);
   m_status.LoadComSetting();
   m_status.LoadBaudSetting();
-  EXPECT_EQ(testsupport::Selection(m_status, CCnPage::IDC_COM_LIST), 0);
-  EXPECT_EQ(testsupport::Selection(m_status, CCnPage::IDC_BAUD_LIST), 0);
+  EXPECT_EQ(testsupport::Selection(m_status, gps_status_dialog::IDC_COM_LIST), 0);
+  EXPECT_EQ(testsupport::Selection(m_status, gps_status_dialog::IDC_BAUD_LIST), 0);
 
   EXPECT_EXIT(
       {
-        testsupport::SelectItem(m_status, CCnPage::IDC_COM_LIST, 2);
-        testsupport::SelectItem(m_status, CCnPage::IDC_BAUD_LIST, 3);
-        Click(m_status, CCnPage::IDC_EXIT);
+        testsupport::SelectItem(m_status, gps_status_dialog::IDC_COM_LIST, 2);
+        testsupport::SelectItem(m_status, gps_status_dialog::IDC_BAUD_LIST, 3);
+        Click(m_status, gps_status_dialog::IDC_EXIT);
         testsupport::Pump();
       },
       testing::ExitedWithCode(1), "");
@@ -227,8 +227,8 @@ TEST_P(BrokenHiveTest, StartsWithDefaultsAndNothingInTheFileIsLost) {
   platform::SetRegistryFile(path);  // as the next start of the program reads it
   m_status.LoadComSetting();
   m_status.LoadBaudSetting();
-  EXPECT_EQ(testsupport::Selection(m_status, CCnPage::IDC_COM_LIST), 2);
-  EXPECT_EQ(testsupport::Selection(m_status, CCnPage::IDC_BAUD_LIST), 3);
+  EXPECT_EQ(testsupport::Selection(m_status, gps_status_dialog::IDC_COM_LIST), 2);
+  EXPECT_EQ(testsupport::Selection(m_status, gps_status_dialog::IDC_BAUD_LIST), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,12 +46,12 @@ class SessionTest : public testsupport::GpsViewTest {
   }
   void CloseAt(platform::Millis when) {
     testsupport::At(when, [this] {
-      if (m_status.IsRunning()) testsupport::Click(m_status, CCnPage::IDC_CLOSE);
+      if (m_status.IsRunning()) testsupport::Click(m_status, gps_status_dialog::IDC_CLOSE);
     });
   }
   // Runs the session from Open until it ends (Close, a failure, ...).
   void RunSession() {
-    testsupport::Click(m_status, CCnPage::IDC_OPEN);
+    testsupport::Click(m_status, gps_status_dialog::IDC_OPEN);
     testsupport::Pump();
   }
 

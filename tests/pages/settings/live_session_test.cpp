@@ -94,9 +94,9 @@ TEST_F(LiveSettingsTest, PagesShowWhatTheReceiverAnswers) {
   for (platform::Millis t = 61500; t < 70000; t += 1000) {
     At(t, [&] { vtgAfterRun = vtgAfterRun || Text(message, message_dialog::IDC_MESSAGES).Find(L"$GPVTG") >= 0; });
   }
-  At(70000, [&] { Click(status, CCnPage::IDC_CLOSE); });
+  At(70000, [&] { Click(status, gps_status_dialog::IDC_CLOSE); });
 
-  Click(status, CCnPage::IDC_OPEN);
+  Click(status, gps_status_dialog::IDC_OPEN);
   Pump();
 
   EXPECT_EQ(sbasAfterPreset, L"PRN120(EGNOS)!!");

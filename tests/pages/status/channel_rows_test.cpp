@@ -5,6 +5,7 @@
 
 #include "platform/base/clock.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(ChannelRowsTest, GsaFixTypeGivesFixTextWithTheSuffixOfTheLatestGga) {
     if (c.gga) Receive(c.gga);
     Receive(c.gsa);
     EXPECT_EQ(g_fixText, CString(c.fix));
-    EXPECT_EQ(Field(CCnPage::IDC_FIX), CString(c.fix));
+    EXPECT_EQ(Field(gps_status_dialog::IDC_FIX), CString(c.fix));
   }
 }
 
@@ -54,10 +55,10 @@ TEST_F(ChannelRowsTest, UnreadableFixTypeKeepsFixTextAndRewritesTheField) {
                               L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1",     // no "*": every tail is empty
                               L"$GPGSA,A,9,04*00"}) {
     g_fixText = L"2D";
-    m_page.SetDlgItemText(CCnPage::IDC_FIX, L"stale");
+    m_page.SetDlgItemText(gps_status_dialog::IDC_FIX, L"stale");
     Receive(line);
     EXPECT_EQ(g_fixText, CString(L"2D"));
-    EXPECT_EQ(Field(CCnPage::IDC_FIX), CString(L"2D"));
+    EXPECT_EQ(Field(gps_status_dialog::IDC_FIX), CString(L"2D"));
   }
   EXPECT_EQ(g_fixSeen, 0);
 }
@@ -78,7 +79,7 @@ TEST_F(ChannelRowsTest, UsedListAndEngineeringText) {
   g_noFixGsaCount = 37;
   Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
   EXPECT_EQ(Used(), (std::vector<int>{4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(Field(CCnPage::IDC_ENGINEERING), CString(L"4,5,0,0,0,0,0,0,0,0,0,0 37 sec"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_ENGINEERING), CString(L"4,5,0,0,0,0,0,0,0,0,0,0 37 sec"));
 
   Receive(L"$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.0,1.0,1.0*00");
   EXPECT_EQ(Used(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
@@ -86,7 +87,7 @@ TEST_F(ChannelRowsTest, UsedListAndEngineeringText) {
   // Each GSA starts the list afresh.
   Receive(L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E");
   EXPECT_EQ(Used(), std::vector<int>(12, 0));
-  EXPECT_EQ(Field(CCnPage::IDC_ENGINEERING), CString(L"0,0,0,0,0,0,0,0,0,0,0,0 37 sec"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_ENGINEERING), CString(L"0,0,0,0,0,0,0,0,0,0,0,0 37 sec"));
 }
 
 // ---- GGA ----
@@ -123,10 +124,10 @@ TEST_F(ChannelRowsTest, GsvFillsItsSlotsAndShowsSatellitesInView) {
   Receive(L"$GPGSV,3,3,12,19,14,014,34,20,15,015,35,21,16,016,36,22,17,017,37*70");
   EXPECT_EQ(RowOf(4), (Row{15, 10, 10, 30}));
   EXPECT_EQ(RowOf(11), (Row{22, 17, 17, 37}));
-  EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L"12"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L"12"));
   // The synchronous repaint wrote the slot fields.
-  EXPECT_EQ(Field(CCnPage::kSlotIds[11].prn), CString(L"22"));
-  EXPECT_EQ(Field(CCnPage::kSlotIds[11].snr), CString(L"37"));
+  EXPECT_EQ(Field(gps_status_dialog::kSlotIds[11].prn), CString(L"22"));
+  EXPECT_EQ(Field(gps_status_dialog::kSlotIds[11].snr), CString(L"37"));
 }
 
 TEST_F(ChannelRowsTest, GsvClearsRowsFromSatellitesInViewOnEverySentence) {
@@ -141,8 +142,8 @@ TEST_F(ChannelRowsTest, GsvClearsRowsFromSatellitesInViewOnEverySentence) {
   // n = 0 clears every row and shows 0 right-aligned.
   Receive(L"$GPGSV,1,1,00*79");
   for (int slot = 0; slot < 12; ++slot) EXPECT_EQ(RowOf(slot), kEmpty) << slot;
-  EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 0"));
-  EXPECT_EQ(Field(CCnPage::kSlotIds[0].prn), CString(L"00"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L" 0"));
+  EXPECT_EQ(Field(gps_status_dialog::kSlotIds[0].prn), CString(L"00"));
 }
 
 TEST_F(ChannelRowsTest, GsvLineWithoutStarStoresNothingAndClearsAllRows) {
@@ -193,7 +194,7 @@ TEST_F(ChannelRowsTest, NegativeSatelliteCountClearsNothing) {
   Receive(L"$GPGSV,1,1,-3,07,40,083,46*70");
   EXPECT_EQ(RowOf(0), (Row{7, 40, 83, 46}));
   EXPECT_EQ(RowOf(3), (Row{14, 22, 228, 45}));
-  EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L"-3"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L"-3"));
 }
 
 }  // namespace

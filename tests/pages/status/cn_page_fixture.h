@@ -31,10 +31,10 @@ class CnPageTest : public testsupport::GpsViewTest {
   // The state every ending of a session leaves: port closed, loop stopped,
   // only Open enabled.
   void ExpectClosedButtons() {
-    EXPECT_TRUE(testsupport::IsEnabled(m_page, CCnPage::IDC_OPEN));
-    EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_CLOSE));
-    EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_RESET));
-    EXPECT_FALSE(testsupport::IsEnabled(m_page, CCnPage::IDC_FAC));
+    EXPECT_TRUE(testsupport::IsEnabled(m_page, gps_status_dialog::IDC_OPEN));
+    EXPECT_FALSE(testsupport::IsEnabled(m_page, gps_status_dialog::IDC_CLOSE));
+    EXPECT_FALSE(testsupport::IsEnabled(m_page, gps_status_dialog::IDC_RESET));
+    EXPECT_FALSE(testsupport::IsEnabled(m_page, gps_status_dialog::IDC_FAC));
     EXPECT_EQ(m_page.IsRunning(), 0);
     EXPECT_FALSE(g_gpsPort.IsOpen());
   }

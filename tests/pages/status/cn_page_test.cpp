@@ -1,5 +1,6 @@
 // The page itself: its start state, engineering mode and the display reset.
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
 namespace {
@@ -9,16 +10,16 @@ using testsupport::IsVisible;
 
 TEST_F(CnPageTest, EngineeringModeShowsFacAndItsFieldFromTheNextActivation) {
   g_engineeringMode = 1;
-  EXPECT_FALSE(IsVisible(m_page, CCnPage::IDC_FAC));
+  EXPECT_FALSE(IsVisible(m_page, gps_status_dialog::IDC_FAC));
   Reactivate();
-  EXPECT_TRUE(IsVisible(m_page, CCnPage::IDC_FAC));
-  EXPECT_TRUE(IsVisible(m_page, CCnPage::IDC_ENGINEERING));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_FAC));  // shown, not enabled, without a session
+  EXPECT_TRUE(IsVisible(m_page, gps_status_dialog::IDC_FAC));
+  EXPECT_TRUE(IsVisible(m_page, gps_status_dialog::IDC_ENGINEERING));
+  EXPECT_FALSE(IsEnabled(m_page, gps_status_dialog::IDC_FAC));  // shown, not enabled, without a session
 
   g_engineeringMode = 0;
   Reactivate();
-  EXPECT_FALSE(IsVisible(m_page, CCnPage::IDC_FAC));
-  EXPECT_FALSE(IsVisible(m_page, CCnPage::IDC_ENGINEERING));
+  EXPECT_FALSE(IsVisible(m_page, gps_status_dialog::IDC_FAC));
+  EXPECT_FALSE(IsVisible(m_page, gps_status_dialog::IDC_ENGINEERING));
 }
 
 TEST_F(CnPageTest, InitialisingThePageLeavesEngineeringMode) {
@@ -27,23 +28,23 @@ TEST_F(CnPageTest, InitialisingThePageLeavesEngineeringMode) {
   CCnPage page;
   testsupport::SheetHarness sheet({&page});
   EXPECT_EQ(g_engineeringMode, 0);
-  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_FAC));
-  EXPECT_FALSE(IsVisible(page, CCnPage::IDC_ENGINEERING));
+  EXPECT_FALSE(IsVisible(page, gps_status_dialog::IDC_FAC));
+  EXPECT_FALSE(IsVisible(page, gps_status_dialog::IDC_ENGINEERING));
 }
 
 TEST_F(CnPageTest, StartsWithTheTemplateButtonStatesAndEmptyFields) {
-  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_OPEN));
-  EXPECT_TRUE(IsEnabled(m_page, CCnPage::IDC_BT));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_CLOSE));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_RESET));
-  EXPECT_FALSE(IsEnabled(m_page, CCnPage::IDC_FAC));
+  EXPECT_TRUE(IsEnabled(m_page, gps_status_dialog::IDC_OPEN));
+  EXPECT_TRUE(IsEnabled(m_page, gps_status_dialog::IDC_BT));
+  EXPECT_FALSE(IsEnabled(m_page, gps_status_dialog::IDC_CLOSE));
+  EXPECT_FALSE(IsEnabled(m_page, gps_status_dialog::IDC_RESET));
+  EXPECT_FALSE(IsEnabled(m_page, gps_status_dialog::IDC_FAC));
   EXPECT_EQ(m_page.IsResetPending(), 0);
-  EXPECT_TRUE(Field(CCnPage::IDC_FIX).IsEmpty());
-  EXPECT_TRUE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
+  EXPECT_TRUE(Field(gps_status_dialog::IDC_FIX).IsEmpty());
+  EXPECT_TRUE(Field(gps_status_dialog::IDC_VIEW_SV).IsEmpty());
 }
 
 TEST_F(CnPageTest, DisplayResetClearsTheSessionCountersAndAppliesTheBaudChoice) {
-  testsupport::SelectItem(m_page, CCnPage::IDC_BAUD_LIST, 2);
+  testsupport::SelectItem(m_page, gps_status_dialog::IDC_BAUD_LIST, 2);
   testsupport::Pump();
   Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
   Receive(L"$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75");
@@ -58,8 +59,8 @@ TEST_F(CnPageTest, DisplayResetClearsTheSessionCountersAndAppliesTheBaudChoice) 
   EXPECT_EQ(m_page.SatSnrs()[1], 0u);
   EXPECT_EQ(m_page.UsedPrns()[0], 4);  // kept until the next GSA
   EXPECT_EQ(g_fixText, CString(L"3D"));
-  EXPECT_TRUE(Field(CCnPage::IDC_FIX).IsEmpty());
-  EXPECT_TRUE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
+  EXPECT_TRUE(Field(gps_status_dialog::IDC_FIX).IsEmpty());
+  EXPECT_TRUE(Field(gps_status_dialog::IDC_VIEW_SV).IsEmpty());
 }
 
 }  // namespace

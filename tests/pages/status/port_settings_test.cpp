@@ -5,6 +5,7 @@
 
 #include "platform/serial/serial_device.h"
 #include "platform/system/registry.h"
+#include "resources/resource.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
 namespace {
@@ -51,8 +52,8 @@ class PortSettingsTest : public CnPageTest {
 };
 
 TEST_F(PortSettingsTest, FirstStartSelectsCom1And4800AndCreatesTheEmptyKey) {
-  EXPECT_EQ(Selection(m_page, CCnPage::IDC_COM_LIST), 0);
-  EXPECT_EQ(Selection(m_page, CCnPage::IDC_BAUD_LIST), 0);
+  EXPECT_EQ(Selection(m_page, gps_status_dialog::IDC_COM_LIST), 0);
+  EXPECT_EQ(Selection(m_page, gps_status_dialog::IDC_BAUD_LIST), 0);
   HKEY key = 0;
   ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, L"Tolm_test", 0, KEY_READ, &key), ERROR_SUCCESS);
   RegCloseKey(key);
@@ -62,12 +63,12 @@ TEST_F(PortSettingsTest, FirstStartSelectsCom1And4800AndCreatesTheEmptyKey) {
 }
 
 TEST_F(PortSettingsTest, ExitStoresOneByteIndexesThatTheNextStartRestores) {
-  SelectItem(m_page, CCnPage::IDC_COM_LIST, 3);
-  SelectItem(m_page, CCnPage::IDC_BAUD_LIST, 3);
+  SelectItem(m_page, gps_status_dialog::IDC_COM_LIST, 3);
+  SelectItem(m_page, gps_status_dialog::IDC_BAUD_LIST, 3);
   testsupport::Pump();
   EXPECT_EXIT(
       {
-        Click(m_page, CCnPage::IDC_EXIT);
+        Click(m_page, gps_status_dialog::IDC_EXIT);
         testsupport::Pump();
       },
       testing::ExitedWithCode(1), "");
@@ -84,8 +85,8 @@ TEST_F(PortSettingsTest, ExitStoresOneByteIndexesThatTheNextStartRestores) {
 
   m_sheet.reset();
   Restarted next;
-  EXPECT_EQ(Selection(next.page, CCnPage::IDC_COM_LIST), 3);
-  EXPECT_EQ(Selection(next.page, CCnPage::IDC_BAUD_LIST), 3);
+  EXPECT_EQ(Selection(next.page, gps_status_dialog::IDC_COM_LIST), 3);
+  EXPECT_EQ(Selection(next.page, gps_status_dialog::IDC_BAUD_LIST), 3);
   EXPECT_EQ(g_gpsPort.GetBaudRate(), 38400u);
 }
 
@@ -94,7 +95,7 @@ TEST_F(PortSettingsTest, AChoiceThatCannotBeSavedSaysSo) {
   std::filesystem::create_directory(platform::RegistryFile() + ".tmp");
   EXPECT_EXIT(
       {
-        Click(m_page, CCnPage::IDC_EXIT);
+        Click(m_page, gps_status_dialog::IDC_EXIT);
         testsupport::Pump();
       },
       testing::ExitedWithCode(1),
@@ -107,8 +108,8 @@ TEST_F(PortSettingsTest, StoredIndexPastTheListLeavesNoSelection) {
   WriteSetting(L"BAUD", 2);
   m_sheet.reset();
   Restarted next;
-  EXPECT_EQ(Selection(next.page, CCnPage::IDC_COM_LIST), -1);
-  EXPECT_EQ(Selection(next.page, CCnPage::IDC_BAUD_LIST), 2);
+  EXPECT_EQ(Selection(next.page, gps_status_dialog::IDC_COM_LIST), -1);
+  EXPECT_EQ(Selection(next.page, gps_status_dialog::IDC_BAUD_LIST), 2);
 }
 
 TEST_F(PortSettingsTest, BluetoothButtonSelectsTheRfcommPort) {
@@ -119,10 +120,10 @@ TEST_F(PortSettingsTest, BluetoothButtonSelectsTheRfcommPort) {
   for (const Case c : {Case{3, 2}, Case{1, 0}, Case{8, 7}, Case{12, -1}}) {
     platform::ClearPortMap();
     platform::MapPort(c.com, "/dev/rfcomm0");
-    SelectItem(m_page, CCnPage::IDC_COM_LIST, 4);
-    Click(m_page, CCnPage::IDC_BT);
+    SelectItem(m_page, gps_status_dialog::IDC_COM_LIST, 4);
+    Click(m_page, gps_status_dialog::IDC_BT);
     testsupport::Pump();
-    EXPECT_EQ(Selection(m_page, CCnPage::IDC_COM_LIST), c.selection) << "COM" << c.com;
+    EXPECT_EQ(Selection(m_page, gps_status_dialog::IDC_COM_LIST), c.selection) << "COM" << c.com;
   }
   // Only looked up: nothing stored in the hive.
   HKEY key = 0;
@@ -136,14 +137,14 @@ TEST_F(PortSettingsTest, BluetoothButtonSelectsTheRfcommPort) {
 
 TEST_F(PortSettingsTest, BluetoothButtonWithoutRfcommPortSaysSoAndChangesNothing) {
   platform::MapPort(1, "/dev/ttyUSB0");
-  SelectItem(m_page, CCnPage::IDC_COM_LIST, 4);
+  SelectItem(m_page, gps_status_dialog::IDC_COM_LIST, 4);
   testsupport::AnswerScript answers({{L"BT Port Not Find !!", IDOK}});
-  Click(m_page, CCnPage::IDC_BT);
+  Click(m_page, gps_status_dialog::IDC_BT);
   testsupport::Pump();
   ASSERT_EQ(answers.Calls().size(), 1u);
   EXPECT_EQ(answers.Calls()[0].caption, CString(platform::kDefaultMessageBoxCaption));
   EXPECT_EQ(answers.Calls()[0].type, MB_OK);
-  EXPECT_EQ(Selection(m_page, CCnPage::IDC_COM_LIST), 4);
+  EXPECT_EQ(Selection(m_page, gps_status_dialog::IDC_COM_LIST), 4);
 }
 
 TEST_F(PortSettingsTest, EachComItemSaysWhatStandsBehindItsPortAndKeepsItsText) {
@@ -151,7 +152,7 @@ TEST_F(PortSettingsTest, EachComItemSaysWhatStandsBehindItsPortAndKeepsItsText) 
   platform::MapPort(3, "gpsd");
   platform::MapPort(4, "/dev/gpsview-no-such-device");
   Restarted restarted;
-  auto* list = qobject_cast<QComboBox*>(restarted.page.GetDlgItem(CCnPage::IDC_COM_LIST)->GetWidget());
+  auto* list = qobject_cast<QComboBox*>(restarted.page.GetDlgItem(gps_status_dialog::IDC_COM_LIST)->GetWidget());
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 9);
   const std::pair<int, const char*> tips[] = {

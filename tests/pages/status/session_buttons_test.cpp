@@ -12,6 +12,7 @@
 #include "platform/events/message_queue.h"
 #include "platform/serial/serial_device.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "sim/sim_receiver.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
@@ -34,9 +35,9 @@ class ConnectionSessionTest : public CnPageTest {
   // session ended before.
   void RunSessionUntil(platform::Millis closeAt) {
     At(closeAt, [this] {
-      if (m_page.IsRunning()) Click(m_page, CCnPage::IDC_CLOSE);
+      if (m_page.IsRunning()) Click(m_page, gps_status_dialog::IDC_CLOSE);
     });
-    Click(m_page, CCnPage::IDC_OPEN);
+    Click(m_page, gps_status_dialog::IDC_OPEN);
     testsupport::Pump();
   }
   int Count(const std::string& command) const {
@@ -53,10 +54,10 @@ TEST_F(ConnectionSessionTest, LiveSessionShowsFixSatellitesAndColouredBars) {
   bool runningButtons = false;
   for (platform::Millis t = kOpenPause + 1000; t < kOpenPause + 120000; t += 1000) {
     At(t, [&, t] {
-      fixTexts.insert(Field(CCnPage::IDC_FIX).str());
+      fixTexts.insert(Field(gps_status_dialog::IDC_FIX).str());
       if (t == kOpenPause + 1000) {
-        runningButtons = !IsEnabled(m_page, CCnPage::IDC_OPEN) && IsEnabled(m_page, CCnPage::IDC_CLOSE) &&
-                         IsEnabled(m_page, CCnPage::IDC_RESET) && IsEnabled(m_page, CCnPage::IDC_FAC);
+        runningButtons = !IsEnabled(m_page, gps_status_dialog::IDC_OPEN) && IsEnabled(m_page, gps_status_dialog::IDC_CLOSE) &&
+                         IsEnabled(m_page, gps_status_dialog::IDC_RESET) && IsEnabled(m_page, gps_status_dialog::IDC_FAC);
       }
     });
   }
@@ -66,7 +67,7 @@ TEST_F(ConnectionSessionTest, LiveSessionShowsFixSatellitesAndColouredBars) {
   EXPECT_TRUE(fixTexts.count(L"3D") || fixTexts.count(L"2D"));
   EXPECT_EQ(g_fixSeen, 1);
   EXPECT_TRUE(g_navigation.time.hours.has_value());  // an RMC came
-  EXPECT_FALSE(Field(CCnPage::IDC_VIEW_SV).IsEmpty());
+  EXPECT_FALSE(Field(gps_status_dialog::IDC_VIEW_SV).IsEmpty());
 
   // Every slot with a strong signal has a bar: green when used in the fix, blue otherwise.
   m_page.SendMessage(WM_PAINT);
@@ -88,12 +89,12 @@ TEST_F(ConnectionSessionTest, CloseTakesEffectAtOnceAndTheLoopReturns) {
   Connect({});
   bool closedAtOnce = false;
   At(kOpenPause + 5000, [&] {
-    Click(m_page, CCnPage::IDC_CLOSE);
+    Click(m_page, gps_status_dialog::IDC_CLOSE);
     testsupport::Pump();  // still inside the Open handler
     closedAtOnce = m_page.IsRunning() == 0 && !g_gpsPort.IsOpen() &&
-                   IsEnabled(m_page, CCnPage::IDC_OPEN) && !IsEnabled(m_page, CCnPage::IDC_CLOSE);
+                   IsEnabled(m_page, gps_status_dialog::IDC_OPEN) && !IsEnabled(m_page, gps_status_dialog::IDC_CLOSE);
   });
-  Click(m_page, CCnPage::IDC_OPEN);
+  Click(m_page, gps_status_dialog::IDC_OPEN);
   testsupport::Pump();
   EXPECT_TRUE(closedAtOnce);
   ExpectClosedButtons();
@@ -108,7 +109,7 @@ TEST_F(ConnectionSessionTest, SheetClosedWhileOpenClearsTheDisplayStartsNoSessio
     ranOn = m_page.IsRunning();
     if (ranOn) m_page.OnCloseButton();
   });
-  Click(m_page, CCnPage::IDC_OPEN);
+  Click(m_page, gps_status_dialog::IDC_OPEN);
   PostMessageW(m_sheet->Sheet().GetSafeHwnd(), WM_CLOSE, 0, 0);
   testsupport::Pump();
   EXPECT_TRUE(m_sheet->Sheet().IsEnded());
@@ -119,7 +120,7 @@ TEST_F(ConnectionSessionTest, SheetClosedWhileOpenClearsTheDisplayStartsNoSessio
 
 TEST_F(ConnectionSessionTest, ResetButtonRestartsTheReceiverAndTheDisplayOnce) {
   Connect({});
-  At(kOpenPause + 60000, [this] { Click(m_page, CCnPage::IDC_RESET); });
+  At(kOpenPause + 60000, [this] { Click(m_page, gps_status_dialog::IDC_RESET); });
   int pendingAfterReply = -1;
   At(kOpenPause + 70000, [&] { pendingAfterReply = m_page.IsResetPending(); });
   RunSessionUntil(kOpenPause + 75000);
@@ -134,7 +135,7 @@ TEST_F(ConnectionSessionTest, FacSendsFactoryThenResetWithItsPauses) {
   platform::Millis clickedAt = 0, doneAt = 0;
   At(kOpenPause + 10000, [&] {
     clickedAt = platform::Clock::Now();
-    Click(m_page, CCnPage::IDC_FAC);
+    Click(m_page, gps_status_dialog::IDC_FAC);
     testsupport::Pump();
     doneAt = platform::Clock::Now();
   });
@@ -148,7 +149,7 @@ TEST_F(ConnectionSessionTest, FacSendsFactoryThenResetWithItsPauses) {
 
 TEST_F(ConnectionSessionTest, OpenOnAMissingPortSaysSoOnce) {
   testsupport::AnswerScript answers({{L"COM Port can't open!!", IDOK}});
-  Click(m_page, CCnPage::IDC_OPEN);
+  Click(m_page, gps_status_dialog::IDC_OPEN);
   testsupport::Pump();
   ASSERT_EQ(answers.Calls().size(), 1u);
   EXPECT_EQ(answers.Calls()[0].caption, CString(L"Error"));
@@ -183,7 +184,7 @@ TEST_F(ConnectionSessionTest, ReceiverAtAnotherRateEndsTheSessionAfterTheElevent
 
 TEST_F(ConnectionSessionTest, ReceiverInBinaryIsRecoveredAfterYes) {
   Connect({.baudRate = 38400, .startInBinary = true});
-  testsupport::SelectItem(m_page, CCnPage::IDC_BAUD_LIST, 3);
+  testsupport::SelectItem(m_page, gps_status_dialog::IDC_BAUD_LIST, 3);
   testsupport::AnswerScript answers(
       {{L"Now the GPS is sending SiRF Binary Protocol.\nDo you want to change to NMEA ?", IDYES}});
   RunSessionUntil(kOpenPause + 600000);
@@ -191,14 +192,14 @@ TEST_F(ConnectionSessionTest, ReceiverInBinaryIsRecoveredAfterYes) {
   EXPECT_EQ(answers.Calls()[0].caption, CString(platform::kDefaultMessageBoxCaption));
   EXPECT_FALSE(m_rx->InBinary());
   EXPECT_EQ(g_gpsPort.GetBaudRate(), 4800u);
-  EXPECT_EQ(Selection(m_page, CCnPage::IDC_BAUD_LIST), 0);
+  EXPECT_EQ(Selection(m_page, gps_status_dialog::IDC_BAUD_LIST), 0);
   EXPECT_TRUE(g_navigation.time.hours.has_value());  // an RMC came
   ExpectClosedButtons();
 }
 
 TEST_F(ConnectionSessionTest, ReceiverInBinaryEndsTheProgramAfterNo) {
   Connect({.baudRate = 38400, .startInBinary = true});
-  testsupport::SelectItem(m_page, CCnPage::IDC_BAUD_LIST, 3);
+  testsupport::SelectItem(m_page, gps_status_dialog::IDC_BAUD_LIST, 3);
   testsupport::Pump();
   EXPECT_EXIT(
       {
@@ -222,7 +223,7 @@ TEST_F(ConnectionSessionTest, UnpluggedReceiverEndsTheSession) {
 
 TEST_F(ConnectionSessionTest, ExitDuringASessionEndsTheProgram) {
   Connect({});
-  At(kOpenPause + 5000, [this] { Click(m_page, CCnPage::IDC_EXIT); });
+  At(kOpenPause + 5000, [this] { Click(m_page, gps_status_dialog::IDC_EXIT); });
   EXPECT_EXIT(RunSessionUntil(kOpenPause + 60000), testing::ExitedWithCode(1), "");
 }
 

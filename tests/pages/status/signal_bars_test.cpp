@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "resources/resource.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
 namespace {
@@ -62,8 +63,8 @@ TEST_F(SignalBarsTest, BarLengthFollowsSnrAndColourFollowsTheUsedList) {
   EXPECT_EQ(BarLength(5, kBlue), expected(40));
   // An empty slot: "00" in both fields, white field.
   EXPECT_EQ(BarLength(6, kBlue), 0);
-  EXPECT_EQ(Field(CCnPage::kSlotIds[6].prn), CString(L"00"));
-  EXPECT_EQ(Field(CCnPage::kSlotIds[6].snr), CString(L"00"));
+  EXPECT_EQ(Field(gps_status_dialog::kSlotIds[6].prn), CString(L"00"));
+  EXPECT_EQ(Field(gps_status_dialog::kSlotIds[6].snr), CString(L"00"));
 }
 
 TEST_F(SignalBarsTest, HugeSnrFillsTheWidthWithoutOverflow) {
@@ -110,19 +111,19 @@ TEST_F(SignalBarsTest, AThreeDigitPrnShowsWholeInItsField) {
   Receive(L"$GPGSV,1,1,04,29,40,083,45,123,30,200,38,129,20,100,33,07,10,010,31*75");
   const char* const expected[] = {"29", "123", "129", "07"};
   for (int slot = 0; slot < 4; ++slot) {
-    EXPECT_EQ(ShownText(m_page, CCnPage::kSlotIds[slot].prn), expected[slot]) << slot;
-    EXPECT_EQ(Field(CCnPage::kSlotIds[slot].prn).ToUtf8(), expected[slot]) << "what the transcript reads";
+    EXPECT_EQ(ShownText(m_page, gps_status_dialog::kSlotIds[slot].prn), expected[slot]) << slot;
+    EXPECT_EQ(Field(gps_status_dialog::kSlotIds[slot].prn).ToUtf8(), expected[slot]) << "what the transcript reads";
   }
 
   // The field keeps the template's size; two digits keep the page's font.
-  QWidget* wide = m_page.GetDlgItem(CCnPage::kSlotIds[1].prn)->GetWidget();
-  QWidget* narrow = m_page.GetDlgItem(CCnPage::kSlotIds[0].prn)->GetWidget();
+  QWidget* wide = m_page.GetDlgItem(gps_status_dialog::kSlotIds[1].prn)->GetWidget();
+  QWidget* narrow = m_page.GetDlgItem(gps_status_dialog::kSlotIds[0].prn)->GetWidget();
   EXPECT_EQ(wide->size(), narrow->size());
   EXPECT_EQ(narrow->font(), m_page.GetWidget()->font());
 
   // Back to two digits in that slot: the page's font again.
   Receive(L"$GPGSV,1,1,03,29,40,083,45,23,30,200,38,07,10,010,31*75");
-  EXPECT_EQ(ShownText(m_page, CCnPage::kSlotIds[1].prn), "23");
+  EXPECT_EQ(ShownText(m_page, gps_status_dialog::kSlotIds[1].prn), "23");
   EXPECT_EQ(wide->font(), m_page.GetWidget()->font());
 }
 

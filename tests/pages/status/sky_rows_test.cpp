@@ -4,6 +4,7 @@
 
 #include "app/transcript_record.h"
 #include "reception/receiver_state.h"
+#include "resources/resource.h"
 #include "tests/pages/status/cn_page_fixture.h"
 
 namespace {
@@ -14,7 +15,7 @@ class SkyRowsTest : public CnPageTest {
   std::string Slot(int slot) {
     const app::BarReading bar = app::ReadSignalBar(m_page.BarControl(slot)->GetSurface());
     return std::string(gnss::SystemName(m_page.SlotSystem(slot))) + " " +
-           Field(CCnPage::kSlotIds[slot].prn).ToUtf8() + " " + bar.colour;
+           Field(gps_status_dialog::kSlotIds[slot].prn).ToUtf8() + " " + bar.colour;
   }
 };
 
@@ -41,9 +42,9 @@ TEST_F(SkyRowsTest, GpsOnlyRowsUntilAnotherConstellationSpeaksThenEveryConstella
   const std::string expected[] = {"GPS 05 blue", "SBAS 120 blue", "SBAS 46 blue", "GLONASS 67 blue",
                                   "Galileo 05 green", "Galileo 30 none", " 00 none"};
   for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(Slot(slot), expected[slot]) << slot;
-  EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L" 6"));
-  EXPECT_EQ(Field(CCnPage::IDC_FIX), CString(L"3D"));
-  EXPECT_EQ(Field(CCnPage::IDC_ENGINEERING), CString(L"5,0,0,0,0,0,0,0,0,0,0,0 0 sec"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L" 6"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_FIX), CString(L"3D"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_ENGINEERING), CString(L"5,0,0,0,0,0,0,0,0,0,0,0 0 sec"));
 
   // A new session starts from the GPS-only path again.
   m_page.ResetDisplay();
@@ -60,14 +61,14 @@ TEST_F(SkyRowsTest, MoreThanTwelveUsedFillTheEngineeringFieldAndTheRows) {
   Receive(L"$GLGSV,2,2,06,69,1,1,35,70,1,1,36*75");
   Receive(L"$GNGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.1,0.6,0.9,1*0B");
   Receive(L"$GNGSA,A,3,65,66,67,68,69,,,,,,,,1.1,0.6,0.9,2*0B");
-  EXPECT_EQ(Field(CCnPage::IDC_ENGINEERING), CString(L"1,2,3,4,5,6,7,8,65,66,67,68,69 0 sec"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_ENGINEERING), CString(L"1,2,3,4,5,6,7,8,65,66,67,68,69 0 sec"));
   Receive(L"$GLGSV,2,2,06,69,1,1,35,70,1,1,36*75");
   // Thirteen used: the twelve strongest of them, every row green; the weakest used (65) and unused 70 are left out.
   for (int slot = 0; slot < 12; ++slot) EXPECT_NE(Slot(slot).find("green"), std::string::npos) << Slot(slot);
   EXPECT_EQ(Slot(0), "GPS 01 green");
   EXPECT_EQ(Slot(8), "GLONASS 66 green");
   EXPECT_EQ(Slot(11), "GLONASS 69 green");
-  EXPECT_EQ(Field(CCnPage::IDC_VIEW_SV), CString(L"14"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L"14"));
 }
 
 }  // namespace
