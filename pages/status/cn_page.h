@@ -91,7 +91,7 @@ class CCnPage : public CPropertyPage, public reception::ReceptionListener {
 
  private:
   void SetSessionButtons(bool running);
-  // Field 1046: the used satellites, at least twelve places, and the seconds without a fix.
+  // The engineering field: the used satellites, at least twelve places, and the seconds without a fix.
   void ShowEngineeringText(const int* used, int count);
   // Multi-constellation receivers: the used list and the rows from g_sky.
   void ShowGnssGsa();
