@@ -23,8 +23,11 @@ PseudoTerminal::~PseudoTerminal() {
 
 std::string PseudoTerminal::ReadWritten(std::size_t count) {
   std::string bytes;
-  constexpr int kWaitMs = 2000;
-  // After the expected count, a short look for stray extra bytes.
+  // Bytes still expected are waited for as long as a loaded machine (a
+  // sanitizer build beside other work) can take between two commands; a
+  // correct run never waits that long. After the expected count, a short look
+  // for stray extra bytes.
+  constexpr int kWaitMs = 30000;
   while (true) {
     pollfd p{m_master, POLLIN, 0};
     const int timeout = bytes.size() < count ? kWaitMs : 20;
