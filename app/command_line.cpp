@@ -22,7 +22,8 @@ const char* const kUsage =
     "  --list-ports        print which source stands behind each COM port, then quit\n"
     "  --root DIR          keep the settings and the position logs in DIR\n"
     "                      (default: the user's configuration and data folders)\n"
-    "  --zoom N            scale the window N times (1 = the handheld's 240 pixels)\n"
+    "  --zoom N            scale the window N times, 1 to 16 (1 = the handheld's 240\n"
+    "                      pixels)\n"
     "  --screenshots DIR   headless: show every page once and save DIR/NN-page.png\n"
     "  --transcript CAPTURE  headless: replay the recording CAPTURE on COM1 and print\n"
     "                      what the pages show, one JSON line per second\n"
@@ -46,7 +47,9 @@ const char* const kVersionText = "gpsview " GPSVIEW_VERSION;
 
 namespace {
 
-constexpr double kMinZoom = 0.5;
+// Below the handheld's own size the pages' text and controls no longer fit
+// their places: the window would be garbled, so smaller is refused.
+constexpr double kMinZoom = 1.0;
 constexpr double kMaxZoom = 16.0;
 
 // "COMn=SOURCE" with n 1..9 and a non-empty source.
@@ -134,7 +137,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (value.empty()) return fail("--root needs a folder");
       result.root = value;
     } else if (arg == "--zoom") {
-      if (!ParseZoom(value, result.zoom)) return fail("--zoom wants a number from 0.5 to 16: " + value);
+      if (!ParseZoom(value, result.zoom)) {
+        return fail("--zoom wants a number from 1 to 16 (1 is the handheld's 240 pixels; smaller would not show "
+                    "the pages whole): " + value);
+      }
     } else if (arg == "--screenshots") {
       if (value.empty()) return fail("--screenshots needs a folder");
       result.screenshotsDir = value;

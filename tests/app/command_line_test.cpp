@@ -44,6 +44,7 @@ TEST_F(CommandLineTest, RefusesWhatCannotBeUsed) {
       {"--port", "COM1:sim"},
       {"--port"},                   // value missing
       {"--zoom", "0"},
+      {"--zoom", "0.75"},           // below the handheld's size the pages do not fit
       {"--zoom", "2x"},
       {"--zoom", "nan"},
       {"--root", ""},

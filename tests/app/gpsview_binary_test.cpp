@@ -76,6 +76,7 @@ TEST_F(GpsviewBinaryTest, CommandLineAnswers) {
       {"--list-ports --port COM2=gpsd", 0, "COM2  gpsd  receiver served by gpsd at localhost:2947"},
       {"--watch gpsd:localhost", 2, "gpsd: wants HOST:PORT"},
       {"--seconds 5", 2, "--seconds goes with --watch"},
+      {"--zoom 0.5", 2, "--zoom wants a number from 1 to 16"},
       {"--watch sim --record " GPSVIEW_BINARY_DIR, 1, "cannot write " GPSVIEW_BINARY_DIR ": Is a directory"},
       {"--gpx " GPSVIEW_BINARY_DIR "/none.log", 1, "cannot read " GPSVIEW_BINARY_DIR "/none.log"},
   };
