@@ -5,6 +5,7 @@
 #include "link/gps_port.h"
 #include "link/stream_text.h"
 #include "platform/events/waits.h"
+#include "platform/windows/wnd.h"
 
 namespace {
 constexpr DWORD kReadSize = 50;
@@ -12,6 +13,13 @@ constexpr int kReadsAtCurrentRate = 100;
 constexpr int kReadsPerRate = 10;
 constexpr DWORD kPauseMs = 1000;
 constexpr DWORD kSettleAfterOpenMs = 3000;
+
+// Mended: the program that ends because the receiver could not be brought
+// back to NMEA says why first; before, it vanished without a word.
+[[noreturn]] void EndProgram(const wchar_t* reason) {
+  AfxMessageBox(reason, MB_OK);
+  std::exit(1);
+}
 }  // namespace
 
 bool HoldsSirfBinaryStart(const BYTE* bytes, DWORD count) {
@@ -22,8 +30,8 @@ bool HoldsSirfBinaryStart(const BYTE* bytes, DWORD count) {
 }
 
 // Sends the receiver back to NMEA, then looks for the rate at which NMEA
-// text arrives. Returns with the port open at that rate; ends the program
-// when a read fails or no rate delivers NMEA.
+// text arrives. Returns with the port open at that rate; ends the program,
+// saying why, when a read fails or no rate delivers NMEA.
 void CGpsPort::SwitchToNmea() {
   DWORD written = 0;
   if (!WriteFile(m_hPort, kSwitchToNmeaMessage.data(), DWORD(kSwitchToNmeaMessage.size()), &written,
@@ -44,7 +52,7 @@ void CGpsPort::SwitchToNmea() {
     Sleep(kSettleAfterOpenMs);
     if (ReadsFindNmea(kReadsPerRate)) return;
   }
-  std::exit(1);
+  EndProgram(L"The GPS sends no NMEA at any baud rate.\nThis program will be ended.");
 }
 
 bool CGpsPort::ReadsFindNmea(int reads) {
@@ -53,7 +61,7 @@ bool CGpsPort::ReadsFindNmea(int reads) {
     DWORD count = 0;
     if (!ReadFile(m_hPort, buffer, kReadSize, &count, nullptr)) {
       Close();
-      std::exit(1);
+      EndProgram(L"The GPS port could not be read while changing to NMEA.\nThis program will be ended.");
     }
     if (ShowsNmea(TextOfRead(buffer, count < kReadSize ? count : kReadSize, false))) return true;
   }

@@ -520,8 +520,8 @@ INSTANTIATE_TEST_SUITE_P(Recordings, MultiConstellationTranscriptTest,
 class BinaryRecordingTranscriptTest : public testsupport::GpsViewTest {};
 
 // The SiRF binary recording: the binary question, answered Yes, starts the recovery search, which finds no NMEA
-// text on a replay and ends the program with status 1 after searching every rate (tens of seconds), where a No
-// would have ended it at once. The second of the question is still written.
+// text on a replay and ends the program with status 1 after searching every rate (tens of seconds), saying so
+// first, where a No would have ended it at once. The seconds of both boxes are still written.
 TEST_F(BinaryRecordingTranscriptTest, AsksTheBinaryQuestionAndEndsAfterTheRecoverySearch) {
   EXPECT_EXIT(
       {
@@ -530,7 +530,10 @@ TEST_F(BinaryRecordingTranscriptTest, AsksTheBinaryQuestionAndEndsAfterTheRecove
                                 [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         theApp.InitInstance();
       },
-      testing::ExitedWithCode(1), "\"messages\": \\[\"Now the GPS is sending SiRF Binary Protocol.*ended at [0-9]{5} ms");
+      testing::ExitedWithCode(1),
+      "\"messages\": \\[\"Now the GPS is sending SiRF Binary Protocol.*"
+      "\"messages\": \\[\"The GPS sends no NMEA at any baud rate.\\\\nThis program will be ended.\"\\].*"
+      "ended at [0-9]{5} ms");
 }
 
 class UnusualCaptureTranscriptTest : public testsupport::GpsViewTest {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "link/gps_port.h"
 #include "platform/base/clock.h"
 #include "platform/serial/serial_device.h"
+#include "platform/windows/message_box.h"
 #include "sim/sim_receiver.h"
 #include "tests/link/exit_report.h"
 #include "tests/support/harness.h"
@@ -50,6 +52,9 @@ TEST(SirfBinaryTest, AReadHoldsTheStartOfAMessageAnywhere) {
   }
 }
 
+const std::string kReadFailedBox =
+    "box: The GPS port could not be read while changing to NMEA.\nThis program will be ended.\n";
+
 class SwitchToNmeaTest : public testsupport::GpsViewTest {
  protected:
   void TearDown() override {
@@ -68,8 +73,15 @@ class SwitchToNmeaTest : public testsupport::GpsViewTest {
     });
   }
   int Opens() const { return int(m_openTimes->size()); }
-  // Death tests: the opens go to stderr as the process ends.
-  void ReportOpensAtExit() { linktest::AtExit().openTimes = m_openTimes.get(); }
+  // Death tests: the opens go to stderr as the process ends, and so does
+  // the text of each message box, answered OK.
+  void ReportOpensAtExit() {
+    linktest::AtExit().openTimes = m_openTimes.get();
+    platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
+      std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
+      return IDOK;
+    });
+  }
 
  private:
   std::shared_ptr<std::vector<long long>> m_openTimes;
@@ -158,7 +170,9 @@ TEST_F(SwitchToNmeaTest, SilentReceiverEndsTheProgramAfterTryingEveryRate) {
         g_gpsPort.SwitchToNmea();
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(1), "opens=6 at 0,182000,207500,233000,258500,284000\n");
+      ::testing::ExitedWithCode(1),
+      "box: The GPS sends no NMEA at any baud rate.\nThis program will be ended.\n"
+      "opens=6 at 0,182000,207500,233000,258500,284000\n");
 }
 
 TEST_F(SwitchToNmeaTest, PortThatCannotBeReopenedEndsTheProgramAtTheNextRead) {
@@ -170,7 +184,7 @@ TEST_F(SwitchToNmeaTest, PortThatCannotBeReopenedEndsTheProgramAtTheNextRead) {
         g_gpsPort.SwitchToNmea();
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(1), "opens=2 at ");
+      ::testing::ExitedWithCode(1), kReadFailedBox + "opens=2 at ");
 }
 
 TEST_F(SwitchToNmeaTest, ReadFailureEndsTheProgramWithoutSearchingOn) {
@@ -187,7 +201,7 @@ TEST_F(SwitchToNmeaTest, ReadFailureEndsTheProgramWithoutSearchingOn) {
         g_gpsPort.SwitchToNmea();
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(1), "opens=1 at ");
+      ::testing::ExitedWithCode(1), kReadFailedBox + "opens=1 at ");
 }
 
 }  // namespace
