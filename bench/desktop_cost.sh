@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The live cost where users see it: gpsview (GPS Status page showing) beside
 # gpsd + xgps on one X server (Xvfb), each fed by its own simulated receiver
-# on a pty at 4800 baud, measured over SECONDS once both have a fix.
-# Usage: desktop_cost.sh BUILD SECONDS; prints "name value" lines.
+# on a pty at 4800 baud, measured over SECONDS once both have a fix. Then the
+# click to repaint, per source: that session, then one on the built-in
+# simulator and one on a replay of a recording, their tabs clicked CLICKS
+# times each (click_to_repaint.py).
+# Usage: desktop_cost.sh BUILD SECONDS CLICKS; prints "name value" lines.
 set -euo pipefail
 build=$1
 seconds=$2
+clicks=$3
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -41,14 +45,18 @@ ours_pty=$(start_sim 1)
 ref_pty=$(start_sim 2)
 powered_on=$(date +%s)
 
-mkdir -p "$work/root"
-"$build/gpsview" --root "$work/root" --port "COM1=$ours_pty" >/dev/null 2>&1 &
-ours=$!; pids+=($ours)
-w=$(window --classname '^gpsview$')
-[ -n "$w" ] || { echo "desktop_cost: no gpsview window" >&2; exit 1; }
-xdotool windowmove "$w" 0 0
-# Open (button 1003 at 88,5 dialog units, 22 x 12: its middle in pixels).
-xdotool mousemove --window "$w" 176 18 click 1
+# Our window at the top left of the screen, Open pressed on COM1=SOURCE; sets ours and w.
+open_gpsview() {
+  mkdir -p "$work/root"
+  "$build/gpsview" --root "$work/root" --port "COM1=$1" >/dev/null 2>&1 &
+  ours=$!; pids+=($ours)
+  w=$(window --classname '^gpsview$')
+  [ -n "$w" ] || { echo "desktop_cost: no gpsview window" >&2; exit 1; }
+  xdotool windowmove "$w" 0 0
+  # Open (button 1003 at 88,5 dialog units, 22 x 12: its middle in pixels).
+  xdotool mousemove --window "$w" 176 18 click 1
+}
+open_gpsview "$ours_pty"
 
 port=$((20000 + RANDOM % 10000))
 gpsd -N -n -b -s 4800 -S "$port" "$ref_pty" 2>/dev/null &
@@ -68,3 +76,21 @@ echo "reference_cpu_s_per_hour $(s_per_hour "$r0" "$r1" "$seconds")"
 echo "gpsview_peak_kb $(hwm_kb $ours)"
 echo "xgps_peak_kb $(hwm_kb $xgps_pid)"
 echo "gpsd_peak_kb $(hwm_kb $gpsd_pid)"
+
+# Click to repaint on each kind of source, the reference gone.
+kill "$xgps_pid" "$gpsd_pid" 2>/dev/null || true
+click_repaint() {
+  local height p50 p99
+  height=$(xdotool getwindowgeometry --shell "$w" | awk -F= '/^HEIGHT/ { print $2 }')
+  read -r p50 p99 <<<"$(python3 "$(dirname "$0")/click_to_repaint.py" "$height" "$clicks")"
+  echo "click_repaint_$1_p50 $p50"
+  echo "click_repaint_$1_p99 $p99"
+}
+click_repaint pty
+for source in sim "replay:$(cd "$(dirname "$0")/.." && pwd)/tests/recordings/bu353s4.log,loop"; do
+  kill "$ours"
+  wait "$ours" 2>/dev/null || true
+  open_gpsview "$source"
+  sleep 6  # the port's 3 s pause and the stream's first seconds
+  click_repaint "${source%%:*}"
+done

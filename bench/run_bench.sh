@@ -129,7 +129,7 @@ ref_rss=$(sort -n "$work/ref_rss" | tail -1)
 desktop=unmeasured
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xgps >/dev/null; then
   echo "measuring live cost on an X display beside gpsd + xgps (${live} s windows) ..." >&2
-  bench/desktop_cost.sh "$build" "$live" >"$work/desktop" && desktop=measured
+  bench/desktop_cost.sh "$build" "$live" "${BENCH_CLICKS:-200}" >"$work/desktop" && desktop=measured
 fi
 value() { [ -f "$work/desktop" ] && awk -v k="$1" '$1 == k { print $2 }' "$work/desktop" || true; }
 
@@ -149,6 +149,10 @@ if [ "$desktop" = measured ]; then
     "$(value reference_cpu_s_per_hour)" "<= 1/3 of reference (gpsd+xgps)"
   printf '%-44s %14d %14d  %s\n' "peak memory on X, kB (xgps; gpsd $(value gpsd_peak_kb))" "$(value gpsview_peak_kb)" \
     "$(value xgps_peak_kb)" "<= reference"
+  for source in pty sim replay; do
+    printf '%-44s %14s %14s  %s\n' "click to repaint on X, $source, ms p50/p99" \
+      "$(value "click_repaint_${source}_p50")/$(value "click_repaint_${source}_p99")" "-" "p99 <= 50"
+  done
 else
   printf '%-44s %14s %14s  %s\n' "CPU s per hour on X, 4800 baud, GPS Status" "-" "-" "not measured: Xvfb, xdotool or xgps missing"
 fi
@@ -156,13 +160,17 @@ printf '%-44s %14s %14s  %s\n' "settings file load, us per kB (6 kB/0.8 MB)" "$l
 echo
 python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" "$click4800_p99" "$click38400_p99" \
   "$(value gpsview_cpu_s_per_hour)" "$(value reference_cpu_s_per_hour)" \
-  "$(value gpsview_peak_kb)" "$(value xgps_peak_kb)" <<'PY'
+  "$(value gpsview_peak_kb)" "$(value xgps_peak_kb)" \
+  $(for source in pty sim replay; do value "click_repaint_${source}_p99"; done) <<'PY'
 import sys
 mbs, ref, cpu, refcpu, c4800, c38400 = map(float, sys.argv[1:7])
 print("throughput:", "met" if mbs >= ref else f"short: {ref / mbs:.1f}x slower than gpsdecode")
 ok = cpu <= refcpu / 3 and cpu < 10.8
 print("live cost:", "met" if ok else f"short: {cpu:.1f} s/h against {min(refcpu / 3, 10.8):.1f} s/h allowed")
 print("click to handler:", "met" if max(c4800, c38400) <= 120 else f"short: p99 {max(c4800, c38400):.0f} ms")
+if len(sys.argv) > 11:
+    worst = max(map(float, sys.argv[11:]))
+    print("click to repaint on X:", "met" if worst <= 50 else f"short: p99 {worst:.0f} ms")
 if sys.argv[7]:
     xcpu, xref, xkb, xgps_kb = map(float, sys.argv[7:11])
     ok = xcpu <= xref / 3 and xkb <= xgps_kb

@@ -6,11 +6,25 @@
 #include "platform/serial/serial_device.h"
 
 namespace platform {
+namespace {
+
+// Once the stream runs (input ends reads), how its bytes fall into reads
+// makes no difference to the lines. On the real clock a read then takes the
+// bytes that come one by one in batches, each wait long enough to serve Qt,
+// and lets a burst gather past the port's short gap, as a device's read does:
+// a click ends it at once and the window shows its change.
+constexpr Millis kRunningStreamBatchMs = 50;
+constexpr Millis kRunningStreamGapMs = 100;
+
+}  // namespace
 
 int TimedRead(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts,
               const std::function<long long()>& nextByteTime, const std::function<BYTE()>& takeByte) {
   if (n <= 0) return 0;
-  const Millis interval = timeouts.ReadIntervalTimeout;
+  const bool running = InputEndsReads::On() && !Clock::IsVirtual();
+  const Millis interval = running && timeouts.ReadIntervalTimeout > 0
+                              ? std::max<Millis>(timeouts.ReadIntervalTimeout, kRunningStreamGapMs)
+                              : Millis(timeouts.ReadIntervalTimeout);
   const bool hasTotal = timeouts.ReadTotalTimeoutConstant != 0 || timeouts.ReadTotalTimeoutMultiplier != 0;
   const bool atOnce = interval == std::numeric_limits<DWORD>::max() && !hasTotal;
   const Millis start = Clock::Now();
@@ -31,8 +45,17 @@ int TimedRead(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts,
       if (giveUp >= 0) WaitAlive(giveUp);
       break;
     }
-    // The user acting first ends the read with what it has.
-    if (next > now && WaitAlive(next) == WaitEnd::kInput) break;
+    if (next > now) {
+      // A running stream's line that is whole goes to the lines at once.
+      if (running && got > 0 && buffer[got - 1] == '\n') break;
+      Millis until = next;
+      if (running) {
+        until = std::max(next, now + kRunningStreamBatchMs);
+        if (giveUp >= 0) until = std::min(until, giveUp);
+      }
+      // The user acting first ends the read with what it has.
+      if (WaitAlive(until) == WaitEnd::kInput) break;
+    }
     buffer[got++] = takeByte();
   }
   return got;

@@ -10,6 +10,7 @@
 
 #include "platform/events/qt_delivery.h"
 #include "platform/events/waits.h"
+#include "platform/serial/serial_device.h"
 #include "platform/windows/gdi.h"
 #include "platform/windows/window_impl.h"
 #include "tests/platform/windows/test_page.h"
@@ -124,6 +125,25 @@ TEST_F(ControlsTest, InputMadeWhileAControlWasDisabledNeverReachesIt) {
   Click(m_page, IDC_GO);
   Pump();
   EXPECT_EQ(m_page.events, (Events{"click 100", "click 100", "click 100"}));
+}
+
+// A running stream's read of bytes that come one by one, every 2 ms (the
+// simulated receiver, a replay), on the real clock: a click Qt holds ends it,
+// as it ends a device's read, and the pump then has the click.
+TEST_F(ControlsTest, AClickHeldByQtEndsAReadOfBytesThatComeOneByOne) {
+  platform::Clock::UseVirtual(false);
+  const platform::InputEndsReads inputEndsReads(true);
+  HoldClick(m_page.GetDlgItem(IDC_GO)->GetWidget());
+  const platform::Millis start = platform::Clock::Now();
+  const COMMTIMEOUTS timeouts{20, 15, 1000, 15, 1000};
+  BYTE buffer[50];
+  int taken = 0;
+  const int got = platform::TimedRead(
+      buffer, sizeof buffer, timeouts, [&] { return start + 2 * (taken + 1); }, [&] { return BYTE('a' + taken++ % 26); });
+  EXPECT_LT(got, int(sizeof buffer)) << "the read ended at the click";
+  Pump();
+  EXPECT_EQ(m_page.events, Events{"click 100"});
+  platform::Clock::UseVirtual(true);
 }
 
 TEST_F(ControlsTest, ASortedListKeepsItsOrderAndStartsWithoutSelection) {
