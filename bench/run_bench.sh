@@ -101,12 +101,15 @@ ref_live_turn() {
   launched=$(date +%s%N)
   gpsd -N -n -b -s 57600 -S "$port" "$pty" 2>/dev/null &
   gpsd_pid=$!; pids+=($gpsd_pid)
-  script -qfc "TERM=xterm cgps -s localhost:$port" "$work/cgps$1.out" >/dev/null 2>&1 </dev/null &
+  # The shell script starts becomes cgps (exec), so its pid is cgps's: only
+  # the cgps this turn started is measured, not another user's.
+  script -qfc "echo \$\$ >'$work/cgps$1.pid'; export TERM=xterm; exec cgps -s localhost:$port" "$work/cgps$1.out" \
+    >/dev/null 2>&1 </dev/null &
   script_pid=$!; pids+=($script_pid)
   for _ in $(seq 200); do grep -q "Latitude" "$work/cgps$1.out" 2>/dev/null && break; sleep 0.05; done
   echo $(( ($(date +%s%N) - launched) / 1000000 )) >>"$work/ref_start"
   sleep 3
-  cgps_pid=$(pgrep -n -x cgps || true)
+  cgps_pid=$(cat "$work/cgps$1.pid")
   t0=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
   sleep "$live"
   t1=$(( $(cpu_ns $gpsd_pid) + $(cpu_ns "$cgps_pid") ))
