@@ -109,11 +109,7 @@ void Notify(HWND control, UINT code) {
 class SurfaceWidget : public QWidget {
  public:
   SurfaceWidget(QWidget* parent, const QImage* surface, int border)
-      : QWidget(parent), m_surface(surface), m_border(border) {
-    // It paints every pixel of itself, so Qt need not paint what lies below
-    // (a group box) each time a bar is drawn.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
+      : QWidget(parent), m_surface(surface), m_border(border) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {

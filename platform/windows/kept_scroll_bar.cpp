@@ -5,9 +5,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
-#include <cstring>
-
-#include "platform/windows/raster_bands.h"
 
 namespace platform {
 namespace {
@@ -15,15 +12,6 @@ namespace {
 // The widest line of each new screenful sets the bar's length anew: a few
 // dozen lengths come back again and again.
 constexpr std::size_t kPicturesKept = 32;
-
-bool IsOpaque(const QPixmap& pixels) {
-  const QImage image = pixels.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    if (!std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; })) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -100,50 +88,12 @@ void KeptScrollBar::paintEvent(QPaintEvent* event) {
     style()->drawComplexControl(QStyle::CC_ScrollBar, &look.option, &painter, this);
     painter.end();
     if (m_pictures.size() == kPicturesKept) m_pictures.pop_back();
-    m_pictures.push_front({look, pixels, IsOpaque(pixels), QImage()});
+    m_pictures.push_front({look, pixels});
   } else {
     m_pictures.splice(m_pictures.begin(), m_pictures, kept);
   }
-  Picture& shown = m_pictures.front();
-  if (!CopiedToTarget(shown, event->region())) {
-    QPainter painter(this);
-    PaintInBands(rect(), [&](const QRect& band) {
-      painter.drawPixmap(QRectF(band), shown.pixels, QRectF(band.topLeft() * look.pixelRatio, band.size() * look.pixelRatio));
-    });
-  }
-  // A bar that covers every pixel of itself spares Qt painting the window,
-  // the tabs and the page below it each time its range changes.
-  setAttribute(Qt::WA_OpaquePaintEvent, shown.opaque);
+  QPainter(this).drawPixmap(0, 0, m_pictures.front().pixels);
   m_showsFront = true;
-}
-
-// An opaque picture drawn over whatever was there is the picture itself, so
-// it is copied straight into the image the window is painted in: setting up
-// a painter cost more than the copy. Not where Qt paints with a painter of
-// its own, in something other than a 32-bit image, or scaled.
-bool KeptScrollBar::CopiedToTarget(Picture& picture, const QRegion& region) {
-  QPoint offset;  // of the target from the bar
-  QPaintDevice* device = redirected(&offset);
-  if (!picture.opaque || picture.look.pixelRatio != 1 || sharedPainter() || !device ||
-      device->devType() != QInternal::Image)
-    return false;
-  QImage& target = *static_cast<QImage*>(device);
-  const QImage::Format format = target.format();
-  if (target.devicePixelRatio() != 1 || !target.isDetached() ||
-      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-       format != QImage::Format_ARGB32_Premultiplied))
-    return false;
-  // Opaque, its pixels read alike in all three formats.
-  if (picture.copied.isNull()) picture.copied = picture.pixels.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (const QRect& part : region) {
-    const QRect to = part.intersected(rect()).translated(-offset).intersected(target.rect());
-    const QPoint from = to.topLeft() + offset;
-    for (int y = 0; y < to.height(); ++y) {
-      std::memcpy(target.scanLine(to.y() + y) + std::size_t(to.x()) * 4,
-                  picture.copied.constScanLine(from.y() + y) + std::size_t(from.x()) * 4, std::size_t(to.width()) * 4);
-    }
-  }
-  return true;
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 // A scroll bar that keeps the pictures of its last few looks and shows one
 // again while nothing it is drawn from differs.
-#include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -34,11 +33,8 @@ class KeptScrollBar : public QScrollBar {
   struct Picture {
     Look look;
     QPixmap pixels;
-    bool opaque = false;  // every pixel drawn by the style
-    QImage copied;  // the pixels as 32-bit ones, once an opaque picture was copied
   };
   bool DrawnFromPictures() const;
-  bool CopiedToTarget(Picture& picture, const QRegion& region);
 
   std::list<Picture> m_pictures;  // the most recently shown first
   bool m_showsFront = false;      // the bar on screen is the first picture

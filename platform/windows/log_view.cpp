@@ -1,5 +1,6 @@
 #include "platform/windows/log_view.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGlyphRun>
@@ -13,14 +14,9 @@
 #include <cmath>
 
 #include "platform/windows/kept_scroll_bar.h"
-#include "platform/windows/raster_bands.h"
 
 namespace platform {
 namespace {
-
-// Room between the frame and the text on every side: the plain text edit's
-// document margin, kept so the log sits where it always has.
-constexpr int kMargin = 4;
 
 // Printable ASCII but lowercase letters, which a font may join (fi, fl).
 bool IsPlacedByPairs(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f && !(c >= u'a' && c <= u'z'); }
@@ -45,11 +41,12 @@ std::unique_ptr<QTextLayout> OneLineLayout(const QString& text, const QFont& fon
 }  // namespace
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent) {
+  [[maybe_unused]] static const bool readable = (QAccessible::installFactory(&LogView::AccessibleFor), true);
   setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
   setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal));
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
-  // The view paints its own background (PaintInBands).
+  // The view paints its own background, every pixel of what it repaints.
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   TakeFont();
@@ -163,6 +160,7 @@ LogView::Line LogView::Laid(const QString& text) {
 }
 
 void LogView::SetText(const QString& text) {
+  const QString before = QAccessible::isActive() ? Text() : QString();
   const QList<QStringView> parts = QStringView(text).split(u'\n');
   std::vector<Line> lines;
   lines.reserve(std::size_t(parts.size()));
@@ -192,6 +190,10 @@ void LogView::SetText(const QString& text) {
     // Below the lower of the old and the new last line the view was blank
     // and stays so; a line's height more for ink that reaches past a line.
     UpdateRows(LineTop(int(firstChanged)), std::max(bottomBefore, LineTop(int(m_lines.size()))) + m_lineHeight);
+  }
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent changed(this, 0, before, text);
+    QAccessible::updateAccessibility(&changed);
   }
 }
 
@@ -253,6 +255,22 @@ LogView::Place LogView::PlaceAt(QPoint point) const {
   return Place{line, ColumnAt(m_lines[std::size_t(line)], x)};
 }
 
+int LogView::Offset(Place place) const {
+  int offset = 0;
+  for (int i = 0; i < place.line; ++i) offset += int(m_lines[std::size_t(i)].text.size()) + 1;
+  return offset + place.column;
+}
+
+LogView::Place LogView::PlaceOfOffset(int offset) const {
+  offset = std::max(0, offset);
+  for (int i = 0; i + 1 < int(m_lines.size()); ++i) {
+    const int length = int(m_lines[std::size_t(i)].text.size());
+    if (offset <= length) return {i, offset};
+    offset -= length + 1;
+  }
+  return {int(m_lines.size()) - 1, std::min(offset, int(m_lines.back().text.size()))};
+}
+
 // The same ranges as the plain text edit: the vertical bar counts lines, the
 // page being the lines that fit above the bottom margin; the horizontal one
 // counts pixels of the widest line and both margins.
@@ -279,6 +297,11 @@ void LogView::Select(Place anchor, Place caret) {
   const Place after[2] = {std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
   if (before[0] != before[1]) UpdateLines(before[0].line, before[1].line);
   if (after[0] != after[1]) UpdateLines(after[0].line, after[1].line);
+  if (QAccessible::isActive()) {
+    QAccessibleTextSelectionEvent selected(this, Offset(after[0]), Offset(after[1]));
+    selected.setCursorPosition(Offset(m_caret));
+    QAccessible::updateAccessibility(&selected);
+  }
 }
 
 // Lines first to last are painted anew.
@@ -297,8 +320,7 @@ QPalette::ColorGroup LogView::ColorGroup() const {
 void LogView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QBrush background = palette().brush(ColorGroup(), QPalette::Base);
-  for (const QRect& part : event->region())
-    PaintInBands(part, [&](const QRect& band) { painter.fillRect(band, background); });
+  for (const QRect& part : event->region()) painter.fillRect(part, background);
   const QRect area = event->rect();
   for (int i = verticalScrollBar()->value(); i < int(m_lines.size()); ++i) {
     const int top = LineTop(i);

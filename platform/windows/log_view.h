@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QAccessibleInterface;
 class QTextLayout;
 
 namespace platform {
@@ -33,6 +34,9 @@ class LogView : public QAbstractScrollArea {
   // those its style asks for.
   void ShowScrollBars(bool vertical, bool horizontal);
 
+  // Qt's accessibility factory for the view (log_view_accessible.cpp).
+  static QAccessibleInterface* AccessibleFor(const QString& className, QObject* object);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -47,6 +51,11 @@ class LogView : public QAbstractScrollArea {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  friend class LogViewAccessible;
+  // Room between the frame and the text on every side: the plain text edit's
+  // document margin, kept so the log sits where it always has.
+  static constexpr int kMargin = 4;
+
   struct Line {
     QString text;
     // A line placed by pairs: glyph i shows character i at x[i]; x has one
@@ -72,6 +81,9 @@ class LogView : public QAbstractScrollArea {
   qreal ColumnX(const Line& line, int column) const;
   int ColumnAt(const Line& line, qreal x) const;
   Place PlaceAt(QPoint point) const;
+  // Where a place stands in Text(), whose lines are joined by '\n', and back.
+  int Offset(Place place) const;
+  Place PlaceOfOffset(int offset) const;
   QPalette::ColorGroup ColorGroup() const;
   int TopMargin() const;
   int LineTop(int line) const;

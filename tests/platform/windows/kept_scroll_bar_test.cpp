@@ -59,12 +59,12 @@ TEST_F(KeptScrollBarTest, ShowsWhatQtsOwnBarShows) {
     SCOPED_TRACE(step.name);
     step.change(plain);
     step.change(kept);
-    // An opaque bar's grab has no alpha channel: pixels are compared.
+    // A grab may or may not carry an alpha channel: pixels are compared.
     const auto shown = [](QScrollBar& bar) { return bar.grab().toImage().convertToFormat(QImage::Format_ARGB32); };
     const QImage expected = shown(plain);
     EXPECT_TRUE(shown(kept) == expected);
     EXPECT_TRUE(shown(kept) == expected) << "drawn again from the kept picture";
-    // What Qt painted into the window, where a kept picture is copied.
+    // What Qt painted into the window.
     QApplication::processEvents();
     const auto inWindow = [&](QScrollBar& bar) {
       return window.screen()->grabWindow(window.winId(), bar.x(), bar.y(), bar.width(), bar.height())
@@ -72,26 +72,6 @@ TEST_F(KeptScrollBarTest, ShowsWhatQtsOwnBarShows) {
     };
     EXPECT_TRUE(inWindow(kept) == inWindow(plain)) << "in the window";
   }
-}
-
-// The style draws every pixel of the bar, so a change of range repaints the
-// bar alone, not the window below it.
-TEST_F(KeptScrollBarTest, ARangeChangeRepaintsTheBarAlone) {
-  struct CountedPaints : QWidget {
-    int paints = 0;
-    void paintEvent(QPaintEvent*) override { ++paints; }
-  } window;
-  window.resize(240, 200);
-  platform::KeptScrollBar kept(Qt::Vertical, &window);
-  kept.setGeometry(0, 0, 14, 160);
-  kept.setRange(0, 40);
-  window.show();
-  QApplication::processEvents();
-  const int before = window.paints;
-  kept.setRange(0, 400);
-  QApplication::processEvents();
-  EXPECT_TRUE(kept.testAttribute(Qt::WA_OpaquePaintEvent));
-  EXPECT_EQ(window.paints, before);
 }
 
 // Counts the bars the style draws.

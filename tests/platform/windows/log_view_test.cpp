@@ -4,6 +4,7 @@
 // and copy from it.
 #include "platform/windows/log_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -214,6 +215,57 @@ TEST_F(LogViewTest, TheUserSelectsAndCopiesAndANewTextClearsTheSelection) {
   EXPECT_EQ(View().SelectedText(), QString());
   EXPECT_FALSE(View().grab().toImage() == selected);
   ExpectShownAsQtsEdit(L"$GPGGA,1\r\n$GPRMC,2\r\n$GPGSV,3", QSize(190, 172));
+}
+
+// A screen reader gets the log's text, its lines, the selection, and where
+// each character stands, as from Qt's own edit.
+TEST_F(LogViewTest, AScreenReaderReadsTheTextLineByLineAndTheSelection) {
+  View().resize(190, 172);
+  Log().SetWindowText(L"$GPGGA,1\r\n$GPRMC,2\r\n$GPGSV,3");
+  QApplication::processEvents();
+  QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&View());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->role(), QAccessible::EditableText);
+  EXPECT_TRUE(view->state().readOnly);
+  EXPECT_TRUE(view->state().multiLine);
+  const QString text = QStringLiteral("$GPGGA,1\n$GPRMC,2\n$GPGSV,3");
+  EXPECT_EQ(view->text(QAccessible::Value), text);
+  QAccessibleTextInterface* reader = view->textInterface();
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->characterCount(), text.size());
+  EXPECT_EQ(reader->text(9, 15), QStringLiteral("$GPRMC"));
+
+  const struct {
+    int offset;
+    QString line;
+    int start, end;
+  } lines[] = {
+      {0, QStringLiteral("$GPGGA,1\n"), 0, 9},
+      {8, QStringLiteral("$GPGGA,1\n"), 0, 9},
+      {9, QStringLiteral("$GPRMC,2\n"), 9, 18},
+      {20, QStringLiteral("$GPGSV,3"), 18, 26},
+  };
+  for (const auto& l : lines) {
+    int start = -1, end = -1;
+    EXPECT_EQ(reader->textAtOffset(l.offset, QAccessible::LineBoundary, &start, &end), l.line) << l.offset;
+    EXPECT_EQ(start, l.start) << l.offset;
+    EXPECT_EQ(end, l.end) << l.offset;
+  }
+
+  EXPECT_EQ(reader->selectionCount(), 0);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  int start = -1, end = -1;
+  reader->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(0, int(text.size())));
+  reader->setSelection(0, 11, 24);
+  EXPECT_EQ(View().SelectedText(), QStringLiteral("PRMC,2\n$GPGSV"));
+
+  // Each character's place on the screen leads back to it.
+  for (int offset : {0, 3, 12, 22}) {
+    const QRect place = reader->characterRect(offset);
+    EXPECT_TRUE(View().viewport()->rect().contains(View().viewport()->mapFromGlobal(place.center()))) << offset;
+    EXPECT_EQ(reader->offsetAtPoint(place.center()), offset);
+  }
 }
 
 }  // namespace
