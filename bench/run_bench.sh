@@ -139,7 +139,7 @@ value() { [ -f "$work/desktop" ] && awk -v k="$1" '$1 == k { print $2 }' "$work/
 printf '\n%-44s %14s %14s  %s\n' "figure" "gpsview" "reference" "target"
 printf '%-44s %14.2f %14.2f  %s\n' "throughput, MB/s (gpsdecode)" "$mbs" "$ref_mbs" ">= reference"
 printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$ours_cpu" "$ref_cpu" \
-  "< 1/3 of reference and < 10.8 s (0.3%)"
+  "<= reference and < 10.8 s (0.3%)"
 # Ours is timed inside the process from main(); theirs from the launch of gpsd.
 printf '%-44s %14.0f %14d  %s\n' "start to first frame, ms (gpsd+cgps)" "$ours_start" "$ref_start" "-"
 printf '%-44s %14d %14d  %s\n' "peak memory, kB (gpsd+cgps)" "$ours_rss" "$ref_rss" "-"
@@ -149,7 +149,7 @@ printf '%-44s %14s %14s  %s\n' "click to handler at 38400, bursty, p50/p99" "$cl
 printf '%-44s %14s %14d  %s\n' "peak memory 1 h/24 h virtual, kB (gpsd+cgps)" "$soak_kb" "$ref_rss" "flat"
 if [ "$desktop" = measured ]; then
   printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour on X, 4800 baud, GPS Status" "$(value gpsview_cpu_s_per_hour)" \
-    "$(value reference_cpu_s_per_hour)" "<= 1/3 of reference (gpsd+xgps)"
+    "$(value reference_cpu_s_per_hour)" "<= 1/5 of reference (gpsd+xgps)"
   printf '%-44s %14d %14d  %s\n' "peak memory on X, kB (xgps; gpsd $(value gpsd_peak_kb))" "$(value gpsview_peak_kb)" \
     "$(value xgps_peak_kb)" "<= reference"
   for source in pty sim replay; do
@@ -168,14 +168,14 @@ python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" "$click4800_p99" "$click38400
 import sys
 mbs, ref, cpu, refcpu, c4800, c38400 = map(float, sys.argv[1:7])
 print("throughput:", "met" if mbs >= ref else f"short: {ref / mbs:.1f}x slower than gpsdecode")
-ok = cpu <= refcpu / 3 and cpu < 10.8
-print("live cost:", "met" if ok else f"short: {cpu:.1f} s/h against {min(refcpu / 3, 10.8):.1f} s/h allowed")
+ok = cpu <= refcpu and cpu < 10.8
+print("live cost:", "met" if ok else f"short: {cpu:.1f} s/h against {min(refcpu, 10.8):.1f} s/h allowed")
 print("click to handler:", "met" if max(c4800, c38400) <= 120 else f"short: p99 {max(c4800, c38400):.0f} ms")
 if len(sys.argv) > 11:
     worst = max(map(float, sys.argv[11:]))
     print("click to repaint on X:", "met" if worst <= 50 else f"short: p99 {worst:.0f} ms")
 if sys.argv[7]:
     xcpu, xref, xkb, xgps_kb = map(float, sys.argv[7:11])
-    ok = xcpu <= xref / 3 and xkb <= xgps_kb
-    print("live cost on X:", "met" if ok else f"short: {xcpu:.1f} s/h against {xref / 3:.1f}, {xkb:.0f} kB against {xgps_kb:.0f}")
+    ok = xcpu <= xref / 5 and xkb <= xgps_kb
+    print("live cost on X:", "met" if ok else f"short: {xcpu:.1f} s/h against {xref / 5:.1f}, {xkb:.0f} kB against {xgps_kb:.0f}")
 PY

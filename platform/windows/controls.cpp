@@ -114,10 +114,9 @@ class SurfaceWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    if (m_border) {
-      painter.setPen(Qt::black);
-      painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    // Mended: the frame is filled, not stroked: a stroked line covers half
+    // of its pixels once Qt scales the window.
+    if (m_border) painter.fillRect(rect(), Qt::black);
     painter.drawImage(m_border, m_border, *m_surface);
   }
 

@@ -217,4 +217,50 @@ TEST_F(ControlsTest, AMemberThatTakesOverAControlGetsItsMessagesUntilItGoes) {
   Pump();  // reaches the control's own object, not the gone member
 }
 
+// Qt may scale the window (a zoom, a screen it scales by 2): a surface still
+// covers every pixel of its widget, its frame whole and its pixels at the
+// scale, so nothing of a page shown before stays in the window.
+class SurfaceScaleTest : public testsupport::PlatformTest {};
+
+TEST_F(SurfaceScaleTest, ASurfaceCoversItsPixelsAtEveryScaleAfterOtherPages) {
+  RecordingPage withBar, other(kPageB), third(kPageC);
+  testsupport::SheetHarness sheet({&other, &third, &withBar});
+  sheet.Show(2);  // pages are made when first shown
+  CWnd* bar = withBar.GetDlgItem(IDC_BAR);
+  bar->GetSurface()->fill(qRgb(0, 255, 0));
+  bar->GetSurface()->setPixel(0, 0, qRgb(0, 0, 255));
+  bar->PresentSurface();
+  QWidget* window = withBar.GetWidget()->window();
+  const auto render = [&](QPixmap& into, int page) {
+    sheet.Show(page);
+    window->render(&into, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  };
+  for (const qreal scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    const auto blank = [&](QColor colour) {
+      QPixmap pixmap(window->size() * scale);
+      pixmap.setDevicePixelRatio(scale);
+      pixmap.fill(colour);
+      return pixmap;
+    };
+    QPixmap afterOthers = blank(Qt::magenta);
+    for (int page : {0, 1, 2}) render(afterOthers, page);
+    QPixmap alone = blank(Qt::white);
+    render(alone, 2);
+    EXPECT_TRUE(afterOthers.toImage() == alone.toImage()) << "what the pages before left shows through";
+
+    const QRect frame(bar->GetWidget()->mapTo(window, QPoint()) * scale, bar->GetWidget()->size() * scale);
+    const QImage shown = alone.toImage().copy(frame);
+    const int border = int(scale);
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const bool inFrame = x < border || y < border || x >= shown.width() - border || y >= shown.height() - border;
+        const QRgb expected = inFrame ? qRgb(0, 0, 0)
+                                      : bar->GetSurface()->pixel(int((x - border) / scale), int((y - border) / scale));
+        ASSERT_EQ(shown.pixel(x, y) | 0xFF000000u, expected | 0xFF000000u) << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
