@@ -1,8 +1,8 @@
 #include "app/gpx_export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 // Longer than any line the position series writes; longer lines are not log lines.
 constexpr std::size_t kMaxLineLength = 256;
+// Whole degrees have at most three digits (180).
+constexpr std::size_t kLimitDigits = 3;
 
 int Number(std::string_view digits) {
   int value = 0;
@@ -45,15 +47,26 @@ std::optional<std::string> Timestamp(std::string_view date, std::string_view tim
   return out;
 }
 
-// The packed number (-27.126404) in decimal degrees.
-std::optional<double> Degrees(double packed, double limit) {
-  const double magnitude = std::fabs(packed);
-  const double whole = std::trunc(magnitude);
-  const double minutes = (magnitude - whole) * 100.0;
-  if (minutes >= 60.0) return std::nullopt;
-  const double degrees = whole + minutes / 60.0;
-  if (degrees > limit) return std::nullopt;
-  return std::signbit(packed) ? -degrees : degrees;
+// The packed number ("-27.126404") in decimal degrees.
+// Mended: minutes of 60 or more and a number past `limit` are refused by one
+// exact rule on the digits as written; on a binary fraction "153.600000" was
+// refused but "179.600000" let through as 180.
+std::optional<double> Degrees(const PackedDigits& packed, int limit) {
+  const std::string_view whole = std::string_view(packed.whole).substr(
+      std::min(packed.whole.find_first_not_of('0'), packed.whole.size()));
+  if (whole.size() > kLimitDigits) return std::nullopt;
+  const int degrees = Number(whole);
+  // The first two digits of the fraction are the whole minutes ("153.6" is 60).
+  std::string minutes = (packed.fraction + "00").substr(0, 2);
+  if (Number(minutes) >= 60) return std::nullopt;
+  if (degrees > limit || (degrees == limit && packed.fraction.find_first_not_of('0') != std::string::npos)) {
+    return std::nullopt;
+  }
+  if (packed.fraction.size() > 2) minutes.append(".").append(packed.fraction, 2);
+  double minutesValue = 0;
+  std::from_chars(minutes.data(), minutes.data() + minutes.size(), minutesValue);
+  const double value = degrees + minutesValue / 60.0;
+  return packed.negative ? -value : value;
 }
 
 std::string Decimal(double value) {
@@ -116,8 +129,8 @@ std::optional<LogPoint> ReadLogPoint(std::string_view line) {
   const auto fields = ParseLogLine(line);
   if (!fields) return std::nullopt;
   auto time = Timestamp(fields->utcDate, fields->utcTime);
-  const auto longitude = Degrees(fields->longitude, 180.0);
-  const auto latitude = Degrees(fields->latitude, 90.0);
+  const auto longitude = Degrees(fields->longitudeDigits, 180);
+  const auto latitude = Degrees(fields->latitudeDigits, 90);
   if (!time || !longitude || !latitude) return std::nullopt;
   return LogPoint{*latitude, *longitude, std::move(*time)};
 }

@@ -14,13 +14,19 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-std::optional<double> Number(std::string_view text) {
+std::optional<PackedDigits> Digits(std::string_view text) {
   const bool negative = text.starts_with('-');
   const std::string_view digits = text.substr(negative ? 1 : 0);
   const auto point = digits.find('.');
-  if (!AllDigits(digits.substr(0, point)) || (point != std::string_view::npos && !AllDigits(digits.substr(point + 1)))) {
-    return std::nullopt;
-  }
+  const std::string_view whole = digits.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  if (!AllDigits(whole) || (point != std::string_view::npos && !AllDigits(fraction))) return std::nullopt;
+  return PackedDigits{negative, std::string(whole), std::string(fraction)};
+}
+
+double Number(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = text.substr(negative ? 1 : 0);
   double value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return negative ? -value : value;
@@ -43,8 +49,9 @@ std::optional<LogLine> ParseLogLine(std::string_view line) {
   }
   if (fields[0].size() != kDateDigits || !AllDigits(fields[0])) return std::nullopt;
   if (fields[1].size() != kTimeDigits || !AllDigits(fields[1])) return std::nullopt;
-  const auto longitude = Number(fields[2]);
-  const auto latitude = Number(fields[3]);
+  auto longitude = Digits(fields[2]);
+  auto latitude = Digits(fields[3]);
   if (!longitude || !latitude) return std::nullopt;
-  return LogLine{std::string(fields[0]), std::string(fields[1]), *longitude, *latitude};
+  return LogLine{std::string(fields[0]), std::string(fields[1]), Number(fields[2]), Number(fields[3]),
+                 std::move(*longitude), std::move(*latitude)};
 }

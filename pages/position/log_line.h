@@ -9,11 +9,21 @@
 
 #include "platform/base/cstring.h"
 
+// A packed number as written, split at its point, for rules that must hold
+// on its digits rather than on a binary fraction's rounding.
+struct PackedDigits {
+  bool negative = false;
+  std::string whole;     // the digits before the point
+  std::string fraction;  // the digits after it; empty without a point
+};
+
 struct LogLine {
   std::string utcDate;  // "20070408": digits
   std::string utcTime;  // "095304": digits
   double longitude = 0;
   double latitude = 0;
+  PackedDigits longitudeDigits;
+  PackedDigits latitudeDigits;
 };
 
 // "20070408,095304,153.031201,-27.126404"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -140,6 +141,41 @@ TEST(LogPointTest, RefusesALineWithoutAPlaceAndTime) {
            "20070408,095304,153.031201,-90.300000",  // beyond the pole
        }) {
     EXPECT_FALSE(app::ReadLogPoint(line)) << line;
+  }
+}
+
+// Minutes of 60 or more, and a place past the date line or a pole, are
+// refused by their digits, whatever a binary fraction would round them to.
+TEST(LogPointTest, MinutesAndLimitsAreDecidedOnTheDigits) {
+  struct Case {
+    const char* longitude;
+    const char* latitude;
+    std::optional<double> lon, lat;  // nothing: refused
+  };
+  const Case cases[] = {
+      {"153.600000", "-27.126404", std::nullopt, -27.2106733},
+      {"179.600000", "10.000000", std::nullopt, 10.0},
+      {"10.000000", "89.600000", 10.0, std::nullopt},
+      {"-179.600000", "-89.600000", std::nullopt, std::nullopt},
+      {"153.6", "-27.6", std::nullopt, std::nullopt},  // one digit of minutes: 60
+      {"179.599999", "89.599999", 179.9999983, 89.9999983},
+      {"153.59", "-27.5999999999", 153.9833333, -28.0},
+      {"180.000000", "-90.000000", 180.0, -90.0},
+      {"180.000001", "90.0000001", std::nullopt, std::nullopt},
+      {"0180.000000", "000.000000", 180.0, 0.0},
+      {"181.000000", "99999999999999999999.000000", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const bool longitude : {true, false}) {
+      const std::string line = std::string("20070408,095304,") + (longitude ? c.longitude : "0.000000") + "," +
+                               (longitude ? "0.000000" : c.latitude);
+      const auto expected = longitude ? c.lon : c.lat;
+      const auto point = app::ReadLogPoint(line);
+      ASSERT_EQ(point.has_value(), expected.has_value()) << line;
+      if (point) {
+        EXPECT_NEAR(longitude ? point->longitude : point->latitude, *expected, 1e-7) << line;
+      }
+    }
   }
 }
 
