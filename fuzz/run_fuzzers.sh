@@ -11,7 +11,7 @@ seconds=${FUZZ_SECONDS:-20}
 # here); FUZZ_SEED=0 lets libFuzzer pick a new one for exploring by hand.
 seed=${FUZZ_SEED:-1}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(parsers position reception sim_commands registry)
+targets=(parsers position reception sim_commands registry gpsd_filter gpx)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGPSVIEW_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzzers >/dev/null

@@ -8,7 +8,7 @@ if ! ls "$captures"/*.log >/dev/null 2>&1; then
   echo "seed_corpora.sh: no recordings (*.log) in $captures" >&2
   exit 1
 fi
-mkdir -p "$out"/{parsers,position,reception,sim_commands,registry}
+mkdir -p "$out"/{parsers,position,reception,sim_commands,registry,gpsd_filter,gpx}
 
 seed() {  # seed TARGET NAME  (contents on stdin)
   cat >"$out/$1/$2"
@@ -35,7 +35,23 @@ for log in "$captures"/*.log; do
   rmc=$(stream "$log" | tr -d '\r' | grep -a -m1 -E "^\\\$${talkers}RMC" || true)
   gsa=$(stream "$log" | tr -d '\r' | grep -a -m1 -E "^\\\$${talkers}GSA" || true)
   if [ -n "$rmc$gsa" ]; then printf '%s\n%s' "$rmc" "$gsa" | seed position "$name"; fi
+  # gpsd_filter: the first byte is the size of gpsd's pieces; gpsd's reports
+  # among the recording's lines, as gpsd sends them when asked for NMEA.
+  {
+    printf '\x11{"class":"VERSION","release":"3.22","rev":"3.22","proto_major":3,"proto_minor":14}\r\n'
+    printf '{"class":"DEVICES","devices":[{"class":"DEVICE","path":"/dev/ttyUSB0","activated":"2024-01-01T00:00:00.000Z"}]}\r\n'
+    printf '{"class":"WATCH","enable":true,"json":false,"nmea":true}\r\n'
+    stream "$log" | head -n 20
+    printf '{"class":"TPV","device":"/dev/ttyUSB0","mode":3,"lat":-27.21,"lon":153.05}\r\n'
+    stream "$log" | sed -n '21,30p'
+  } | seed gpsd_filter "$name"
 done
+
+# gpx: position log lines as the series writes them, and a few it cannot read.
+printf '20070408,095304,153.031201,-27.126404\r\n20070408,095305,153.031202,-27.126405\r\n' | seed gpx walk
+printf '20991231,235959,-180.000000,90.000000\r\n20240229,000000,-0.300000,0.000000\r\n' | seed gpx limits
+printf '20070408,095304,179.600000,89.600000\r\n20070408,095304,153.6,-27.5999999999\r\n20000000,000000,0.000000,0.000000\r\n' |
+  seed gpx refused
 
 # sim_commands: the sentences gpsview sends (set-up byte 1: checksums added).
 printf '\x01$PSRF101,0,0,0,0,0,0,12,8*1c\n$PSRF201,1*39\n$PSRF201,4*3C\n$PSRF201,5*3d\n' | seed sim_commands queries
