@@ -9,16 +9,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/gps_view_app.h"
 #include "link/gps_port.h"
 #include "reception/receiver_state.h"
 #include "sim/sim_receiver.h"
+#include "tests/platform/serial/loopback_listener.h"
 #include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 #include "tests/support/recordings.h"
@@ -193,6 +198,33 @@ TEST_F(WatchProgramTest, CtrlCEndsItWithStatus130) {
   ASSERT_TRUE(watch.ReadLine(kGenerousMs));  // it runs
   watch.Signal(SIGINT);
   EXPECT_EQ(watch.Wait(kGenerousMs), 130);
+}
+
+// A gpsd on the loopback that never stops sending reports: the watch still
+// writes its line each second, and Ctrl+C still ends it.
+TEST_F(WatchProgramTest, AGpsdThatFloodsReportsNeitherStopsTheLinesNorCtrlC) {
+  LoopbackListener gpsd;
+  ASSERT_TRUE(gpsd.Listen());
+  std::atomic<bool> flooding = true;
+  std::thread flood([&] {
+    const int peer = gpsd.Accept(kGenerousMs);
+    std::string reports;
+    while (reports.size() < 65536) reports += "{\"class\":\"SKY\",\"device\":\"/dev/ttyUSB0\",\"satellites\":[]}\r\n";
+    while (peer >= 0 && flooding && send(peer, reports.data(), reports.size(), MSG_NOSIGNAL) > 0) {
+    }
+    if (peer >= 0) close(peer);
+  });
+  {
+    testsupport::ChildProcess watch(
+        {GPSVIEW_BINARY_DIR "/gpsview", "--watch", "gpsd:127.0.0.1:" + std::to_string(gpsd.Port())},
+        {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(watch.Started());
+    for (int t = 0; t <= 1; ++t) EXPECT_TRUE(watch.ReadLine(kGenerousMs)) << "no line for second " << t;
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(kGenerousMs), 130);
+  }
+  flooding = false;
+  flood.join();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ class LoopbackListener {
   bool Listen() { return m_fd >= 0 && listen(m_fd, 4) == 0; }
   // The next connection, or -1.
   int Accept() { return m_fd < 0 ? -1 : accept(m_fd, nullptr, nullptr); }
+  // The next connection within `timeoutMs`, or -1.
+  int Accept(int timeoutMs) {
+    pollfd p{m_fd, POLLIN, 0};
+    return m_fd >= 0 && poll(&p, 1, timeoutMs) == 1 ? Accept() : -1;
+  }
   // Nothing listens on the port any more.
   void Close() {
     if (m_fd >= 0) close(m_fd);
