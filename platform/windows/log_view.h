@@ -5,7 +5,8 @@
 // select and copy, but lays out a line only when it is new, places the glyphs
 // of an NMEA-like line (printable ASCII, no lowercase letters) from the font's
 // advances and pair kerning instead of shaping it, and paints only the lines
-// that changed and the glyphs in view.
+// that changed and the glyphs in view. Accessibility tools read it through
+// Qt's accessibility interface (log_view_accessible.cpp).
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QRawFont>
