@@ -11,35 +11,83 @@
 namespace app {
 namespace {
 
-std::string ControlText(CWnd* page, int id) {
-  CWnd* control = page ? page->GetDlgItem(id) : nullptr;
-  return control ? control->GetWindowText().ToUtf8() : std::string();
-}
+// One line of JSON, written in place: a transcript makes one every second of
+// a recording.
+class JsonLine {
+ public:
+  explicit JsonLine(std::string& out) : m_out(out) {}
 
-std::string Field(const char* name, const std::string& jsonValue) { return JsonString(name) + ": " + jsonValue; }
+  // `"name": `, after a ", " unless it is the first of its object.
+  JsonLine& Key(const char* name) {
+    Separate();
+    AppendJsonString(m_out, name);
+    m_out += ": ";
+    return *this;
+  }
+  JsonLine& Open(char bracket) {
+    m_out += bracket;
+    m_first = true;
+    return *this;
+  }
+  JsonLine& Close(char bracket) {
+    m_out += bracket;
+    m_first = false;
+    return *this;
+  }
+  JsonLine& Item() {
+    Separate();
+    return *this;
+  }
+  JsonLine& Text(std::string_view utf8) {
+    AppendJsonString(m_out, utf8);
+    m_first = false;
+    return *this;
+  }
+  JsonLine& Raw(std::string_view json) {
+    m_out += json;
+    m_first = false;
+    return *this;
+  }
+  JsonLine& Control(CWnd* page, int id) {
+    CWnd* control = page ? page->GetDlgItem(id) : nullptr;
+    return Text(control ? control->GetWindowText().ToUtf8() : std::string());
+  }
 
-std::string TextField(const char* name, CWnd* page, int id) { return Field(name, JsonString(ControlText(page, id))); }
+ private:
+  void Separate() {
+    if (!m_first) m_out += ", ";
+    m_first = false;
+  }
+  std::string& m_out;
+  bool m_first = true;
+};
 
-std::string Channels(CCnPage* page) {
-  std::string out = "[";
+void Channels(JsonLine& json, CCnPage* page) {
+  json.Open('[');
   for (int slot = 0; slot < CCnPage::kSlots; ++slot) {
     const BarReading bar = ReadSignalBar(page ? page->BarControl(slot)->GetSurface() : nullptr);
-    if (slot) out += ", ";
-    out += "{" + TextField("prn", page, gps_status_dialog::kSlotIds[slot].prn) + ", " +
-           TextField("snr", page, gps_status_dialog::kSlotIds[slot].snr) + ", " + Field("bar", std::to_string(bar.width)) +
-           ", " + Field("colour", JsonString(bar.colour)) + ", " +
-           Field("system", JsonString(page ? gnss::SystemName(page->SlotSystem(slot)) : "")) + "}";
+    json.Item().Open('{');
+    json.Key("prn").Control(page, gps_status_dialog::kSlotIds[slot].prn);
+    json.Key("snr").Control(page, gps_status_dialog::kSlotIds[slot].snr);
+    json.Key("bar").Raw(std::to_string(bar.width));
+    json.Key("colour").Text(bar.colour);
+    json.Key("system").Text(page ? gnss::SystemName(page->SlotSystem(slot)) : "");
+    json.Close('}');
   }
-  return out + "]";
+  json.Close(']');
 }
 
-std::string Status(CCnPage* page) {
-  return "{" + TextField("fix", page, gps_status_dialog::IDC_FIX) + ", " + TextField("viewSv", page, gps_status_dialog::IDC_VIEW_SV) +
-         ", " + TextField("engineering", page, gps_status_dialog::IDC_ENGINEERING) + ", " +
-         Field("channels", Channels(page)) + "}";
+void Status(JsonLine& json, CCnPage* page) {
+  json.Open('{');
+  json.Key("fix").Control(page, gps_status_dialog::IDC_FIX);
+  json.Key("viewSv").Control(page, gps_status_dialog::IDC_VIEW_SV);
+  json.Key("engineering").Control(page, gps_status_dialog::IDC_ENGINEERING);
+  json.Key("channels");
+  Channels(json, page);
+  json.Close('}');
 }
 
-std::string Position(CWnd* page) {
+void Position(JsonLine& json, CWnd* page) {
   struct Shown {
     const char* name;
     int id;
@@ -52,12 +100,9 @@ std::string Position(CWnd* page) {
       {"pdop", position_dialog::IDC_PDOP},         {"hdop", position_dialog::IDC_HDOP},
       {"vdop", position_dialog::IDC_VDOP},
   };
-  std::string out = "{";
-  for (const Shown& shown : kShown) {
-    if (out.size() > 1) out += ", ";
-    out += TextField(shown.name, page, shown.id);
-  }
-  return out + "}";
+  json.Open('{');
+  for (const Shown& shown : kShown) json.Key(shown.name).Control(page, shown.id);
+  json.Close('}');
 }
 
 std::string Number(double value) {
@@ -66,10 +111,13 @@ std::string Number(double value) {
   return text;
 }
 
-std::string Published() {
-  return "{" + Field("latitude", Number(g_latitude)) + ", " + Field("longitude", Number(g_longitude)) + ", " +
-         Field("utcDate", JsonString(g_utcDate.ToUtf8())) + ", " + Field("utcTime", JsonString(g_utcTime.ToUtf8())) +
-         "}";
+void Published(JsonLine& json) {
+  json.Open('{');
+  json.Key("latitude").Raw(Number(g_latitude));
+  json.Key("longitude").Raw(Number(g_longitude));
+  json.Key("utcDate").Text(g_utcDate.ToUtf8());
+  json.Key("utcTime").Text(g_utcTime.ToUtf8());
+  json.Close('}');
 }
 
 const char* ColourName(QRgb pixel) {
@@ -84,47 +132,70 @@ BarReading ReadSignalBar(const QImage* surface) {
   BarReading reading;
   if (!surface || surface->isNull()) return reading;
   const int row = surface->height() / 2;
-  const QRgb first = surface->pixel(0, row) | 0xFF000000u;
+  // A surface's own pixels are read along their row; other images through Qt.
+  const auto* line = surface->format() == QImage::Format_RGB32
+                         ? reinterpret_cast<const QRgb*>(surface->constScanLine(row))
+                         : nullptr;
+  const auto at = [&](int x) { return (line ? line[x] : surface->pixel(x, row)) | 0xFF000000u; };
+  const QRgb first = at(0);
   reading.colour = ColourName(first);
   if (reading.colour == std::string_view("none")) return reading;
-  while (reading.width < surface->width() && (surface->pixel(reading.width, row) | 0xFF000000u) == first) {
-    ++reading.width;
-  }
+  while (reading.width < surface->width() && at(reading.width) == first) ++reading.width;
   return reading;
 }
 
 std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char ch : utf8) {
-    switch (ch) {
+  std::string out;
+  AppendJsonString(out, utf8);
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (std::size_t plain = 0; plain < utf8.size();) {
+    // The run of characters written as they are, then one escaped.
+    std::size_t end = plain;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x20 && utf8[end] != '"' && utf8[end] != '\\') {
+      ++end;
+    }
+    out.append(utf8.substr(plain, end - plain));
+    if (end == utf8.size()) break;
+    switch (const char ch = utf8[end]) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(ch) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(ch));
-          out += escaped;
-        } else {
-          out += ch;
-        }
+      default: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(ch));
+        out += escaped;
+      }
     }
+    plain = end + 1;
   }
-  return out + "\"";
+  out += '"';
 }
 
 std::string TranscriptRecord(long long second, PageSet& pages, const std::vector<std::string>& messages) {
-  std::string out = "{" + Field("t", std::to_string(second)) + ", " +
-                    Field("status", Status(&pages.Page<Tab::kGpsStatus>())) + ", " +
-                    Field("position", Position(&pages.Page<Tab::kPosition>())) + ", " + Field("published", Published());
+  std::string out;
+  out.reserve(2048);
+  JsonLine json(out);
+  json.Open('{');
+  json.Key("t").Raw(std::to_string(second));
+  json.Key("status");
+  Status(json, &pages.Page<Tab::kGpsStatus>());
+  json.Key("position");
+  Position(json, &pages.Page<Tab::kPosition>());
+  json.Key("published");
+  Published(json);
   if (!messages.empty()) {
-    std::string list = "[";
-    for (const std::string& text : messages) list += (list.size() > 1 ? ", " : "") + JsonString(text);
-    out += ", " + Field("messages", list + "]");
+    json.Key("messages").Open('[');
+    for (const std::string& text : messages) json.Item().Text(text);
+    json.Close(']');
   }
-  return out + "}";
+  json.Close('}');
+  return out;
 }
 
 }  // namespace app

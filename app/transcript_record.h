@@ -20,8 +20,9 @@ struct BarReading {
 // Reads a signal bar from its pixels, along the middle row.
 BarReading ReadSignalBar(const QImage* surface);
 
-// A JSON string literal of UTF-8 text.
+// A JSON string literal of UTF-8 text, or appended to `out`.
 std::string JsonString(std::string_view utf8);
+void AppendJsonString(std::string& out, std::string_view utf8);
 
 // {"t": ..., "status": {...}, "position": {...}, "published": {...}[, "messages": [...]]}
 std::string TranscriptRecord(long long second, PageSet& pages, const std::vector<std::string>& messages);

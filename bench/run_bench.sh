@@ -41,9 +41,13 @@ print([b for b in d if b.get('aggregate_name')=='median'][0]['bytes_per_second']
   size=$(stat -c %s "$work/stream.nmea")  # written by our run
   s=$(date +%s.%N); gpsdecode <"$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
   echo "$size / ($e - $s) / 1000000" | bc -l >>"$work/ref_mbs"
+  # The whole program on the same bytes: a transcript of them, one line a second.
+  s=$(date +%s.%N); "$build/gpsview" --transcript "$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
+  echo "$size / ($e - $s) / 1000000" | bc -l >>"$work/transcript_mbs"
 done
 mbs=$(median <"$work/ours_mbs")
 ref_mbs=$(median <"$work/ref_mbs")
+transcript_mbs=$(median <"$work/transcript_mbs")
 click() {
   python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
 c=[b for b in d if b['name'].startswith('ClickToHandler/$1')]
@@ -138,6 +142,7 @@ value() { [ -f "$work/desktop" ] && awk -v k="$1" '$1 == k { print $2 }' "$work/
 
 printf '\n%-44s %14s %14s  %s\n' "figure" "gpsview" "reference" "target"
 printf '%-44s %14.2f %14.2f  %s\n' "throughput, MB/s (gpsdecode)" "$mbs" "$ref_mbs" ">= reference"
+printf '%-44s %14.2f %14.2f  %s\n' "--transcript of the same bytes, MB/s" "$transcript_mbs" "$ref_mbs" ">= 1/2 of reference"
 printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$ours_cpu" "$ref_cpu" \
   "<= reference and < 10.8 s (0.3%)"
 # Ours is timed inside the process from main(); theirs from the launch of gpsd.
@@ -179,3 +184,5 @@ if sys.argv[7]:
     ok = xcpu <= xref / 5 and xkb <= xgps_kb
     print("live cost on X:", "met" if ok else f"short: {xcpu:.1f} s/h against {xref / 5:.1f}, {xkb:.0f} kB against {xgps_kb:.0f}")
 PY
+awk -v ours="$transcript_mbs" -v ref="$ref_mbs" 'BEGIN {
+  print "transcript:", (ours >= ref / 2 ? "met" : sprintf("short: %.1f MB/s against %.1f", ours, ref / 2)) }'

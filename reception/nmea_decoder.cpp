@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 
 #include "platform/base/cstring.h"
 
@@ -23,10 +24,20 @@ void ReadTwoDigitTriple(std::wstring_view text, std::optional<int>& first, std::
 
 // scanf's "%f,%f" or "%f,%f,%f" into the targets it reaches.
 void ReadFloats(std::wstring_view text, std::initializer_list<std::optional<float>*> targets) {
-  const std::wstring copy(text);  // the C library reads up to a terminating zero
+  // The C library reads up to a terminating zero; the fields are short.
+  wchar_t small[64];
+  std::wstring large;
+  const wchar_t* copy = small;
+  if (text.size() < std::size(small)) {
+    text.copy(small, text.size());
+    small[text.size()] = 0;
+  } else {
+    large = text;
+    copy = large.c_str();
+  }
   float read[3] = {};
-  const int count = targets.size() == 2 ? ScanW(copy.c_str(), L"%f,%f", &read[0], &read[1])
-                                        : ScanW(copy.c_str(), L"%f,%f,%f", &read[0], &read[1], &read[2]);
+  const int count = targets.size() == 2 ? ScanW(copy, L"%f,%f", &read[0], &read[1])
+                                        : ScanW(copy, L"%f,%f,%f", &read[0], &read[1], &read[2]);
   int k = 0;
   for (std::optional<float>* target : targets) {
     if (k < count) *target = read[k];

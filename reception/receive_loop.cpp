@@ -113,15 +113,17 @@ bool ReceiveLoop::WaitForNmea(const BYTE* buffer, DWORD count, const CString& ch
 
 void ReceiveLoop::CutLines(CString& pending, int searchFrom) {
   // Text before searchFrom was scanned before and holds no line feed.
-  for (int lineFeed = pending.Find(L'\n', searchFrom); lineFeed >= 0; lineFeed = pending.Find(L'\n')) {
+  int start = 0;
+  for (int lineFeed = pending.Find(L'\n', searchFrom); lineFeed >= 0; lineFeed = pending.Find(L'\n', start)) {
     // Deliberate: the character before the line feed (the carriage return)
     // is dropped whatever it is, so a line ended by a bare LF loses its last
     // character; stored lines and the log have always been cut this way.
-    const CString line = pending.Left(lineFeed - 1);
+    const CString line = pending.Mid(start, lineFeed - start - 1);
     LogLine(line);
     m_dispatch.DispatchLine(line);
-    pending = pending.Mid(lineFeed + 1);
+    start = lineFeed + 1;
   }
+  if (start > 0) pending = pending.Mid(start);
 }
 
 }  // namespace reception

@@ -105,28 +105,36 @@ std::vector<ChannelRow> SkyView::Rows() const {
     ChannelRow row;
     bool used = false;
   };
+  const auto listed = [](const SatelliteId& a, const SatelliteId& b) {
+    return std::tie(a.system, a.number) < std::tie(b.system, b.number);
+  };
+  // The signals by satellite, each satellite's in the order they came: its
+  // first signal gives the row, the strongest its SNR.
+  std::vector<const Signal*> signals;
+  signals.reserve(m_signals.size());
+  for (const Signal& signal : m_signals) signals.push_back(&signal);
+  std::sort(signals.begin(), signals.end(), [&listed](const Signal* a, const Signal* b) {
+    return listed(a->id, b->id) || (a->id == b->id && a < b);
+  });
   std::vector<Satellite> satellites;
-  for (const Signal& signal : m_signals) {
-    const auto same = std::find_if(satellites.begin(), satellites.end(),
-                                   [&](const Satellite& s) { return s.id == signal.id; });
-    if (same == satellites.end()) {
-      satellites.push_back({signal.id, signal.row, IsUsed(signal.id.system, signal.row.number)});
+  satellites.reserve(signals.size());
+  for (const Signal* signal : signals) {
+    if (satellites.empty() || !(satellites.back().id == signal->id)) {
+      satellites.push_back({signal->id, signal->row, IsUsed(signal->id.system, signal->row.number)});
     } else {
-      same->row.snr = std::max(same->row.snr, signal.row.snr);
+      satellites.back().row.snr = std::max(satellites.back().row.snr, signal->row.snr);
     }
   }
-  const auto listed = [](const Satellite& a, const Satellite& b) {
-    return std::tie(a.id.system, a.id.number) < std::tie(b.id.system, b.id.number);
-  };
-  std::sort(satellites.begin(), satellites.end(), listed);
   if (satellites.size() > std::size_t(kRows)) {
     std::stable_sort(satellites.begin(), satellites.end(), [](const Satellite& a, const Satellite& b) {
       return std::tie(a.used, a.row.snr) > std::tie(b.used, b.row.snr);
     });
     satellites.resize(kRows);
-    std::sort(satellites.begin(), satellites.end(), listed);
+    std::sort(satellites.begin(), satellites.end(),
+              [&listed](const Satellite& a, const Satellite& b) { return listed(a.id, b.id); });
   }
   std::vector<ChannelRow> rows;
+  rows.reserve(satellites.size());
   for (const Satellite& satellite : satellites) rows.push_back(satellite.row);
   return rows;
 }

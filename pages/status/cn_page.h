@@ -56,6 +56,8 @@ class CCnPage : public CPropertyPage, public reception::ReceptionListener {
   // Channel display.
   void RedrawChannels();
   void DrawSignalBar(CProgressCtrl* bar, int slot);
+  // Green when the slot's satellite is used in the fix, else blue.
+  COLORREF BarColour(int slot) const;
   void ClearSignalBar(CProgressCtrl* bar);
 
   // Port settings and the Bluetooth port lookup.

@@ -25,32 +25,36 @@ void CCnPage::RedrawChannels() {
   }
 }
 
+COLORREF CCnPage::BarColour(int slot) const {
+  if (g_sky.SpeaksBeyondGps()) {
+    // Constellation and number: GPS 5 is not green because Galileo E05 is used.
+    return g_sky.IsUsed(m_satSystem[slot], m_satPrn[slot]) ? kBarUsed : kBarNotUsed;
+  }
+  for (int i = 0; i < kSlots && m_usedPrn[i] != 0; ++i) {
+    if (m_usedPrn[i] == m_satPrn[slot]) return kBarUsed;
+  }
+  return kBarNotUsed;
+}
+
+// A white field with the bar from its left edge: the bar is filled, then the
+// field right of it, so that each pixel is filled once (the bars are redrawn
+// on every GSV sentence).
 void CCnPage::DrawSignalBar(CProgressCtrl* bar, int slot) {
   m_barDC = bar->GetDC();
   bar->GetClientRect(&m_barRect);
   const LONG width = m_barRect.right;
+  const LONG edge = BarRightEdge(m_satSnr[slot], width);
 
   bar->RedrawWindow(nullptr, nullptr, 0);
-  m_barBrush.CreateSolidBrush(kBarBackground);
+  m_barRect.right = edge;
+  m_barBrush.CreateSolidBrush(BarColour(slot));
   m_barDC->FillRect(&m_barRect, &m_barBrush);
   m_barBrush.DeleteObject();
 
-  COLORREF colour = kBarNotUsed;
-  if (g_sky.SpeaksBeyondGps()) {
-    // Constellation and number: GPS 5 is not green because Galileo E05 is used.
-    if (g_sky.IsUsed(m_satSystem[slot], m_satPrn[slot])) colour = kBarUsed;
-  } else {
-    for (int i = 0; i < kSlots && m_usedPrn[i] != 0; ++i) {
-      if (m_usedPrn[i] == m_satPrn[slot]) {
-        colour = kBarUsed;
-        break;
-      }
-    }
-  }
-
-  m_barRect.right = BarRightEdge(m_satSnr[slot], width);
   bar->RedrawWindow(nullptr, nullptr, 0);
-  m_barBrush.CreateSolidBrush(colour);
+  m_barRect.left = edge;
+  m_barRect.right = width;
+  m_barBrush.CreateSolidBrush(kBarBackground);
   m_barDC->FillRect(&m_barRect, &m_barBrush);
   bar->ReleaseDC(m_barDC);
   m_barDC = nullptr;

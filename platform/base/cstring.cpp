@@ -46,7 +46,45 @@ const wchar_t* FormatForC(const wchar_t* format, std::wstring& storage) {
   return storage.c_str();
 }
 
+// "%d", "%Nd" or "%0Nd" (N one digit) and nothing else: the program's most
+// frequent formats (a channel's PRN and SNR, a count), which it writes many
+// times a second. Written here as the C library writes them: the sign, then
+// spaces before it or zeros after it up to the width.
+bool IsOneInteger(const wchar_t* format, bool& zeros, int& width) {
+  if (format[0] != L'%') return false;
+  const wchar_t* p = format + 1;
+  zeros = *p == L'0';
+  if (zeros) ++p;
+  width = 0;
+  if (*p >= L'1' && *p <= L'9') width = *p++ - L'0';
+  return p[0] == L'd' && p[1] == 0 && (width > 0 || !zeros);
+}
+
+std::wstring OneInteger(int value, bool zeros, int width) {
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : unsigned(value);
+  std::wstring digits;
+  do {
+    digits.insert(digits.begin(), wchar_t(L'0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude > 0);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  const std::size_t padding = std::size_t(width) > digits.size() + sign ? std::size_t(width) - digits.size() - sign : 0;
+  if (zeros) digits.insert(0, padding, L'0');
+  if (sign) digits.insert(0, 1, L'-');
+  if (!zeros) digits.insert(0, padding, L' ');
+  return digits;
+}
+
 std::wstring VFormat(const wchar_t* format, va_list args) {
+  bool zeros = false;
+  int width = 0;
+  if (IsOneInteger(format, zeros, width)) {
+    va_list copy;
+    va_copy(copy, args);
+    const int value = va_arg(copy, int);
+    va_end(copy);
+    return OneInteger(value, zeros, width);
+  }
   std::wstring storage;
   const wchar_t* cFormat = FormatForC(format, storage);
   wchar_t small[256];

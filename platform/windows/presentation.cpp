@@ -61,8 +61,10 @@ HandlerScope::~HandlerScope() {
   if (--g_handlerDepth == 0) PresentToQt();
 }
 
+// A transcript's sample each second runs outside handlers: presenting the
+// hidden pages' texts there laid out every changed text of every page.
 OutsideHandlers::OutsideHandlers() : m_depth(g_handlerDepth) {
-  PresentToQt();
+  PresentShownToQt();
   g_handlerDepth = 0;
 }
 

@@ -71,8 +71,9 @@ class HandlerScope {
   HandlerScope(const HandlerScope&) = delete;
   HandlerScope& operator=(const HandlerScope&) = delete;
 };
-// Code outside any handler while it lives: what handlers left pending reaches
-// Qt first, and what this code changes reaches Qt at once.
+// Code outside any handler while it lives: what handlers left pending on
+// shown windows reaches Qt first (a hidden page's waits until it is shown, as
+// at a delivery), and what this code changes reaches Qt at once.
 class OutsideHandlers {
  public:
   OutsideHandlers();

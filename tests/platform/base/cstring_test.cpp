@@ -6,6 +6,17 @@
 
 namespace {
 
+// Formats of one integer are written without the C library, exactly as it writes them.
+TEST(CStringTest, OneIntegerIsFormattedAsTheCLibraryDoes) {
+  for (const wchar_t* format : {L"%d", L"%2d", L"%02d", L"%5d", L"%05d", L"%1d", L"%01d", L"%0d"}) {
+    for (int value : {0, 5, -5, 12, -12, 123, -123, 99999, -2147483647 - 1, 2147483647}) {
+      wchar_t expected[64];
+      std::swprintf(expected, 64, format, value);
+      EXPECT_EQ(CString::Formatted(format, value), CString(expected)) << CString(format).ToUtf8() << " " << value;
+    }
+  }
+}
+
 TEST(CStringTest, MalformedUtf8KeepsTheCharactersAfterIt) {
   struct Case {
     const char* bytes;

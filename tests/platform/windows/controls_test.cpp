@@ -9,7 +9,9 @@
 #include <QPushButton>
 
 #include "platform/events/qt_delivery.h"
+#include "platform/events/scheduled_input.h"
 #include "platform/events/waits.h"
+#include "platform/events/window_host.h"
 #include "platform/serial/serial_device.h"
 #include "platform/windows/gdi.h"
 #include "platform/windows/window_impl.h"
@@ -72,6 +74,28 @@ TEST_F(ControlsTest, AHandlersTextsReachQtLaterAndOnlyTheLatest) {
   EXPECT_EQ(name->text(), QStringLiteral("at the end"));
   Pump();
   EXPECT_EQ(m_page.events, Events{});
+}
+
+// Scheduled input and checks run outside handlers: what handlers changed on
+// shown controls reaches Qt before they run; a hidden control's still waits
+// until it is shown.
+TEST_F(ControlsTest, OutsideHandlersTheShownTextsReachQtFirstAndAHiddenOneWaits) {
+  auto* name = qobject_cast<QLineEdit*>(m_page.GetDlgItem(IDC_NAME)->GetWidget());
+  auto* hidden = qobject_cast<QPushButton*>(m_page.GetDlgItem(IDC_HIDDEN)->GetWidget());
+  QString nameSeen, hiddenSeen;
+  const platform::HandlerScope handler;
+  m_page.SetDlgItemText(IDC_NAME, L"shown");
+  m_page.SetDlgItemText(IDC_HIDDEN, L"waits");
+  platform::ScheduleCheck(platform::Clock::Now(), [&] {
+    nameSeen = name->text();
+    hiddenSeen = hidden->text();
+  });
+  platform::CurrentWindowHost().RunOutsideHandlers(platform::RunDueInput);  // as the pump runs them
+  EXPECT_EQ(nameSeen, QStringLiteral("shown"));
+  EXPECT_NE(hiddenSeen, QStringLiteral("waits"));
+  m_page.GetDlgItem(IDC_HIDDEN)->ShowWindow(SW_SHOW);
+  platform::DeliverHeldInput();
+  EXPECT_EQ(hidden->text(), QStringLiteral("waits"));
 }
 
 TEST_F(ControlsTest, ADisabledOrHiddenButtonIgnoresTheUser) {
