@@ -16,6 +16,7 @@ inline constexpr wchar_t kGgaType[] = L"GGA";
 inline constexpr wchar_t kGsaType[] = L"GSA";
 inline constexpr wchar_t kGsvType[] = L"GSV";
 inline constexpr wchar_t kRmcType[] = L"RMC";
+inline constexpr wchar_t kGstType[] = L"GST";
 
 // The receiver has restarted.
 inline constexpr wchar_t kRestartTag[] = L"$Version";

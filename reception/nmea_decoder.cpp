@@ -1,6 +1,7 @@
 #include "reception/nmea_decoder.h"
 
 #include <cstddef>
+#include <cwchar>
 #include <initializer_list>
 #include <iterator>
 
@@ -70,6 +71,28 @@ std::size_t ReadAxis(std::wstring_view text, std::size_t at, int degreeDigits, A
   return at + 2;
 }
 
+// A field that is a decimal number alone ("1.25", "-0.5", "3").
+std::optional<double> ReadDecimal(std::wstring_view field) {
+  std::size_t at = field.empty() || (field[0] != L'-' && field[0] != L'+') ? 0 : 1;
+  int digits = 0;
+  bool point = false;
+  for (; at < field.size(); ++at) {
+    if (field[at] >= L'0' && field[at] <= L'9') ++digits;
+    else if (field[at] == L'.' && !point) point = true;
+    else return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  return std::wcstod(std::wstring(field).c_str(), nullptr);
+}
+
+std::optional<int> HexDigit(std::wstring_view field) {
+  if (field.size() != 1) return std::nullopt;
+  const wchar_t digit = field[0];
+  if (digit >= L'0' && digit <= L'9') return digit - L'0';
+  if (digit >= L'A' && digit <= L'F') return digit - L'A' + 10;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Gga DecodeGga(std::wstring_view sentence) {
@@ -109,7 +132,9 @@ Gsv DecodeGsv(std::wstring_view sentence) {
   Gsv gsv;
   Fields fields(sentence, Fields::kToLastStar);
   std::wstring_view field;
+  std::wstring_view last;
   while (fields.Next(field)) {
+    last = field;
     const Number number = ReadInt(field);
     switch (++gsv.fields) {
       case 1: gsv.count = number; break;
@@ -123,6 +148,7 @@ Gsv DecodeGsv(std::wstring_view sentence) {
         }
     }
   }
+  if (gsv.rest.size() == 1) gsv.signalId = HexDigit(last);
   return gsv;
 }
 
@@ -148,6 +174,18 @@ reception::Navigation DecodeRmc(std::wstring_view sentence) {
   reception::UtcDate& date = navigation.date;
   ReadTwoDigitTriple(slice(9, WrappingComma(sentence, 10)), date.day, date.month, date.year);
   return navigation;
+}
+
+reception::ErrorEstimates DecodeGst(std::wstring_view sentence) {
+  reception::ErrorEstimates estimates;
+  Fields fields(sentence, Fields::kToLastStar);
+  std::wstring_view field;
+  for (int i = 1; fields.Next(field); ++i) {
+    if (i == 6) estimates.latitude = ReadDecimal(field);
+    if (i == 7) estimates.longitude = ReadDecimal(field);
+    if (i == 8) estimates.altitude = ReadDecimal(field);
+  }
+  return estimates;
 }
 
 }  // namespace nmea

@@ -66,6 +66,8 @@ struct Gsv {
   // The fields after the last satellite's four: since NMEA 4.10 one, the
   // signal id; otherwise a satellite cut short.
   std::vector<Number> rest{};
+  // NMEA 4.11: that one field, a hexadecimal digit naming the signal.
+  std::optional<int> signalId{};
   friend bool operator==(const Gsv&, const Gsv&) = default;
 };
 
@@ -75,6 +77,9 @@ Gsv DecodeGsv(std::wstring_view sentence);
 // Time (field 1), position (fields 3 to 6), speed and course (7, 8) and
 // date (9).
 reception::Navigation DecodeRmc(std::wstring_view sentence);
+// GST's standard deviations of latitude, longitude and altitude (fields 6
+// to 8), each present when its field is a decimal number alone.
+reception::ErrorEstimates DecodeGst(std::wstring_view sentence);
 
 // Fields read one after another as scanf has always read them from the
 // sentence ("%d,%d,..."): each field's number is taken, and the reading

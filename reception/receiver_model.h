@@ -55,4 +55,13 @@ struct Dops {
   friend bool operator==(const Dops&, const Dops&) = default;
 };
 
+// The receiver's own estimate of its position's error, in metres (one
+// standard deviation): of latitude, longitude and altitude (NMEA's GST),
+// and horizontal and vertical (u-blox NAV-PVT's accuracies).
+struct ErrorEstimates {
+  std::optional<double> latitude{}, longitude{}, altitude{};
+  std::optional<double> horizontal{}, vertical{};
+  friend bool operator==(const ErrorEstimates&, const ErrorEstimates&) = default;
+};
+
 }  // namespace reception

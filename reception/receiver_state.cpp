@@ -22,6 +22,7 @@ GPSVIEW_INIT_ORDER(1017) gnss::SkyView g_sky;
 
 reception::Navigation g_navigation;
 reception::Dops g_dops;
+reception::ErrorEstimates g_errorEstimates;
 
 unsigned int g_messageLines;
 double g_latitude;
@@ -40,6 +41,7 @@ void ResetReceiverStore() {
   g_navigation = {};
   g_dops = {};
   g_sky = {};
+  g_errorEstimates = {};
   g_messageLines = 0;
   g_latitude = 0;
   g_longitude = 0;

@@ -7,10 +7,12 @@
 
 // The latest of what the receiver reported, decoded (receiver_model.h): time,
 // position, speed, course and date, as of the latest RMC; the dilutions of
-// precision of the latest GSA; the satellites of every constellation.
+// precision of the latest GSA; the satellites of every constellation; the
+// receiver's error estimates of this session.
 extern reception::Navigation g_navigation;
 extern reception::Dops g_dops;
 extern gnss::SkyView g_sky;
+extern reception::ErrorEstimates g_errorEstimates;
 
 // Reply lines, stored whole as cut by the reception loop.
 extern CString g_versionReply;

@@ -69,6 +69,10 @@ bool SentenceDispatch::RouteLine(const CString& line) {
     g_navigation = nmea::DecodeRmc(SentenceOf(text, tag));
     return false;
   }
+  if (const int tag = nmea::SentenceTag(text, kGstType); tag >= 0) {
+    TakeGst(text.substr(std::size_t(tag)));
+    return false;
+  }
   for (const StoredLine& stored : kStoredLines) {
     if (Holds(line, stored.tag)) {
       *stored.target = line;
@@ -108,6 +112,15 @@ void SentenceDispatch::TakeGsa(std::wstring_view line, int tag) {
   // receiver sends one GSA a second and each counts; one of several
   // constellations sends a GSA per constellation, and its epochs count.
   if (g_fixSeen == 0 && (!g_sky.SpeaksBeyondGps() || g_sky.StartedEpoch())) ++g_noFixGsaCount;
+}
+
+// GST speaks for latitude, longitude and altitude; what other protocols
+// estimate (horizontal, vertical) stays.
+void SentenceDispatch::TakeGst(std::wstring_view sentence) {
+  const reception::ErrorEstimates gst = nmea::DecodeGst(sentence);
+  g_errorEstimates.latitude = gst.latitude;
+  g_errorEstimates.longitude = gst.longitude;
+  g_errorEstimates.altitude = gst.altitude;
 }
 
 void SentenceDispatch::TakeGsv(std::wstring_view line, int tag) {

@@ -1,6 +1,6 @@
 // Routes each received line by what it contains; the first match decides:
 // the receiver's restart, the sentences the NMEA decoder reads (GGA, GSA,
-// GSV and RMC, each by its type from any of the talkers in
+// GSV, RMC and GST, each by its type from any of the talkers in
 // link/receiver_interface.h), and the reply lines the pages read whole. A
 // decoded sentence goes into the store first, then the page is told.
 #pragma once
@@ -30,6 +30,7 @@ class SentenceDispatch {
   void TakeGga(std::wstring_view line, int tag);
   void TakeGsa(std::wstring_view line, int tag);
   void TakeGsv(std::wstring_view line, int tag);
+  void TakeGst(std::wstring_view sentence);
 
   ReceptionListener& m_listener;
   int m_resetPending = 0;

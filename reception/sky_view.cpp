@@ -14,6 +14,10 @@ bool Holds(const List& list, const Item& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+std::optional<int> Plain(const nmea::Number& field) {
+  return IsPlain(field) ? std::optional<int>(field->value) : std::nullopt;
+}
+
 }  // namespace
 
 void SkyView::TakeGsv(const Talker& talker, const nmea::Gsv& gsv) {
@@ -23,13 +27,12 @@ void SkyView::TakeGsv(const Talker& talker, const nmea::Gsv& gsv) {
   const bool numbered = IsPlain(gsv.count) && IsPlain(gsv.number);
   const int count = PlainValue(gsv.count);
   const int number = PlainValue(gsv.number);
-  // Since NMEA 4.10 the signal follows the satellites.
-  const int signal = gsv.rest.size() == 1 ? PlainValue(gsv.rest[0]) : 0;
-  const int group = talker.index * 1000 + std::clamp(signal, 0, 999);
+  const int signal = gsv.signalId.value_or(0);
+  const Reporter group{0, talker.index * 1000 + signal};
 
   if (numbered && number == 1) {
     for (Signal& seen : m_signals) {
-      if (seen.group == group) seen.fresh = false;
+      if (seen.reporter == group) seen.fresh = false;
     }
   }
   for (const nmea::GsvSatellite& satellite : gsv.satellites) {
@@ -37,19 +40,44 @@ void SkyView::TakeGsv(const Talker& talker, const nmea::Gsv& gsv) {
     const int prn = satellite.prn->value;
     const SatelliteId id = Identify(talker.system, prn);
     if (id.system == System::kNone) continue;
-    const ChannelRow row{id.system, prn, PlainValue(satellite.elevation), PlainValue(satellite.azimuth),
-                         std::max(0, PlainValue(satellite.snr))};
-    const auto same = std::find_if(m_signals.begin(), m_signals.end(),
-                                   [&](const Signal& seen) { return seen.group == group && seen.id == id; });
-    if (same != m_signals.end()) {
-      *same = {group, id, row, true};
-    } else if (m_signals.size() < kMaxSignals) {
-      m_signals.push_back({group, id, row, true});
-    }
+    Keep(group, {id, prn, Plain(satellite.elevation), Plain(satellite.azimuth), std::max(0, PlainValue(satellite.snr)),
+                 BandOfNmeaSignal(id.system, signal)});
   }
   if (numbered && number == count) {
-    std::erase_if(m_signals, [group](const Signal& seen) { return seen.group == group && !seen.fresh; });
+    std::erase_if(m_signals, [group](const Signal& seen) { return seen.reporter == group && !seen.fresh; });
   }
+}
+
+void SkyView::TakeSignals(SignalSource source, std::span<const SatelliteSignal> reports) {
+  const Reporter reporter{int(source), 0};
+  std::erase_if(m_signals, [reporter](const Signal& seen) { return seen.reporter == reporter; });
+  for (const SatelliteSignal& signal : reports) {
+    if (signal.id.system != System::kNone) Keep(reporter, signal);
+  }
+}
+
+void SkyView::TakeUsed(std::span<const UsedSatellite> used) {
+  m_used.clear();
+  for (const UsedSatellite& satellite : used) {
+    const bool known = std::any_of(m_used.begin(), m_used.end(), [&](const UsedSatellite& u) { return u.id == satellite.id; });
+    if (satellite.id.system != System::kNone && !known && m_used.size() < kMaxUsed) m_used.push_back(satellite);
+  }
+}
+
+// The same satellite on the same band twice in one report (two signals of
+// one band, or a sentence repeating it) keeps the stronger.
+void SkyView::Keep(const Reporter& reporter, const SatelliteSignal& reported) {
+  const auto same = std::find_if(m_signals.begin(), m_signals.end(), [&](const Signal& seen) {
+    return seen.reporter == reporter && seen.reported.id == reported.id && seen.reported.band == reported.band;
+  });
+  if (same == m_signals.end()) {
+    if (m_signals.size() < kMaxSignals) m_signals.push_back({reporter, reported, true});
+    return;
+  }
+  const bool twiceInOneReport = same->fresh && reporter.source != 0;
+  const int snr = twiceInOneReport ? std::max(same->reported.snr, reported.snr) : reported.snr;
+  *same = {reporter, reported, true};
+  same->reported.snr = snr;
 }
 
 GsaReading SkyView::TakeGsa(const Talker& talker, const nmea::Gsa& gsa) {
@@ -58,7 +86,7 @@ GsaReading SkyView::TakeGsa(const Talker& talker, const nmea::Gsa& gsa) {
   if (talker.system != System::kGps || (byId != System::kNone && byId != System::kGps)) m_beyondGps = true;
   const System speaksFor = byId != System::kNone ? byId : talker.system;
 
-  std::vector<Used> listed;
+  std::vector<UsedSatellite> listed;
   for (const nmea::Number& satellite : gsa.satellites) {
     const int number = PlainValue(satellite);
     const SatelliteId id = Identify(speaksFor, number);
@@ -78,8 +106,8 @@ GsaReading SkyView::TakeGsa(const Talker& talker, const nmea::Gsa& gsa) {
   if (!Holds(m_epochGsas, constellation)) m_epochGsas.push_back(constellation);
   m_gsaRunOpen = true;
   m_startedEpoch = reading.startsEpoch;
-  for (const Used& used : listed) {
-    const bool known = std::any_of(m_used.begin(), m_used.end(), [&](const Used& u) { return u.id == used.id; });
+  for (const UsedSatellite& used : listed) {
+    const bool known = std::any_of(m_used.begin(), m_used.end(), [&](const UsedSatellite& u) { return u.id == used.id; });
     if (!known && m_used.size() < kMaxUsed) m_used.push_back(used);
   }
 
@@ -91,63 +119,76 @@ GsaReading SkyView::TakeGsa(const Talker& talker, const nmea::Gsa& gsa) {
   return reading;
 }
 
+int SkySatellite::Strongest() const {
+  int strongest = 0;
+  for (const std::optional<int>& band : snr) strongest = std::max(strongest, band.value_or(0));
+  return strongest;
+}
+
 int SkyView::InView() const {
   std::vector<SatelliteId> seen;
   for (const Signal& signal : m_signals) {
-    if (!Holds(seen, signal.id)) seen.push_back(signal.id);
+    if (!Holds(seen, signal.reported.id)) seen.push_back(signal.reported.id);
   }
   return int(seen.size());
 }
 
-std::vector<ChannelRow> SkyView::Rows() const {
-  struct Satellite {
-    SatelliteId id;
-    ChannelRow row;
-    bool used = false;
-  };
-  const auto listed = [](const SatelliteId& a, const SatelliteId& b) {
-    return std::tie(a.system, a.number) < std::tie(b.system, b.number);
-  };
-  // The signals by satellite, each satellite's in the order they came: its
-  // first signal gives the row, the strongest its SNR.
+std::vector<SkySatellite> SkyView::Satellites() const {
+  // The signals by satellite, each satellite's in the order they came.
   std::vector<const Signal*> signals;
   signals.reserve(m_signals.size());
   for (const Signal& signal : m_signals) signals.push_back(&signal);
-  std::sort(signals.begin(), signals.end(), [&listed](const Signal* a, const Signal* b) {
-    return listed(a->id, b->id) || (a->id == b->id && a < b);
+  std::sort(signals.begin(), signals.end(), [](const Signal* a, const Signal* b) {
+    const SatelliteId& x = a->reported.id;
+    const SatelliteId& y = b->reported.id;
+    return std::tie(x.system, x.number) < std::tie(y.system, y.number) || (x == y && a < b);
   });
-  std::vector<Satellite> satellites;
-  satellites.reserve(signals.size());
+  std::vector<SkySatellite> satellites;
   for (const Signal* signal : signals) {
-    if (satellites.empty() || !(satellites.back().id == signal->id)) {
-      satellites.push_back({signal->id, signal->row, IsUsed(signal->id.system, signal->row.number)});
-    } else {
-      satellites.back().row.snr = std::max(satellites.back().row.snr, signal->row.snr);
+    const SatelliteSignal& reported = signal->reported;
+    if (satellites.empty() || !(satellites.back().id == reported.id)) {
+      const bool used = std::any_of(m_used.begin(), m_used.end(), [&](const UsedSatellite& u) { return u.id == reported.id; });
+      satellites.push_back({reported.id, reported.number, {}, {}, {}, used});
     }
+    SkySatellite& satellite = satellites.back();
+    if (!satellite.elevation) satellite.elevation = reported.elevation;
+    if (!satellite.azimuth) satellite.azimuth = reported.azimuth;
+    std::optional<int>& band = satellite.snr[std::size_t(reported.band)];
+    band = std::max(band.value_or(0), reported.snr);
   }
+  return satellites;
+}
+
+std::vector<ChannelRow> SkyView::Rows() const {
+  std::vector<SkySatellite> satellites = Satellites();
   if (satellites.size() > std::size_t(kRows)) {
-    std::stable_sort(satellites.begin(), satellites.end(), [](const Satellite& a, const Satellite& b) {
-      return std::tie(a.used, a.row.snr) > std::tie(b.used, b.row.snr);
+    std::vector<SkySatellite> chosen = satellites;
+    std::stable_sort(chosen.begin(), chosen.end(), [](const SkySatellite& a, const SkySatellite& b) {
+      return std::make_tuple(a.used, a.Strongest()) > std::make_tuple(b.used, b.Strongest());
     });
-    satellites.resize(kRows);
-    std::sort(satellites.begin(), satellites.end(),
-              [&listed](const Satellite& a, const Satellite& b) { return listed(a.id, b.id); });
+    chosen.resize(kRows);
+    std::erase_if(satellites, [&](const SkySatellite& s) {
+      return std::none_of(chosen.begin(), chosen.end(), [&](const SkySatellite& c) { return c.id == s.id; });
+    });
   }
   std::vector<ChannelRow> rows;
   rows.reserve(satellites.size());
-  for (const Satellite& satellite : satellites) rows.push_back(satellite.row);
+  for (const SkySatellite& satellite : satellites) {
+    rows.push_back({satellite.id.system, satellite.number, satellite.elevation.value_or(0),
+                    satellite.azimuth.value_or(0), satellite.Strongest()});
+  }
   return rows;
 }
 
 bool SkyView::IsUsed(System system, int number) const {
   const SatelliteId id = Identify(system, number);
   return id.system != System::kNone &&
-         std::any_of(m_used.begin(), m_used.end(), [&](const Used& used) { return used.id == id; });
+         std::any_of(m_used.begin(), m_used.end(), [&](const UsedSatellite& used) { return used.id == id; });
 }
 
 std::vector<int> SkyView::UsedNumbers() const {
   std::vector<int> numbers;
-  for (const Used& used : m_used) numbers.push_back(used.number);
+  for (const UsedSatellite& used : m_used) numbers.push_back(used.number);
   return numbers;
 }
 

@@ -89,8 +89,10 @@ void CCnPage::ResetDisplay() {
     m_satSnr[slot] = 0;
     m_satSystem[slot] = gnss::System::kNone;
   }
-  // A new session starts from a GPS-only receiver until it shows otherwise.
+  // A new session starts from a GPS-only receiver until it shows otherwise,
+  // with none of the last receiver's estimates.
   g_sky.StartSession();
+  g_errorEstimates = {};
   PumpMessages(*this);
 }
 

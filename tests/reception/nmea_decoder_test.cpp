@@ -71,8 +71,11 @@ TEST(NmeaDecoderTest, Gsv) {
   const Row<nmea::Gsv> rows[] = {
       {L"$GPGSV,3,1,12,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75",
        {19, 3, 1, 12, {Satellite{1, 40, 83, 46}, {2, 17, 308, 41}, {12, 7, 344, 39}, {14, 22, 228, 45}}, {}}},
-      // NMEA 4.10: the signal id after the satellites.
-      {L"$GPGSV,1,1,02,02,24,310,29,08,37,282,42,1*65", {12, 1, 1, 2, {Satellite{2, 24, 310, 29}, {8, 37, 282, 42}}, {1}}},
+      // NMEA 4.10: the signal id after the satellites, a hexadecimal digit.
+      {L"$GPGSV,1,1,02,02,24,310,29,08,37,282,42,1*65",
+       {12, 1, 1, 2, {Satellite{2, 24, 310, 29}, {8, 37, 282, 42}}, {1}, 1}},
+      {L"$GBGSV,1,1,01,11,68,271,45,B*7B", {8, 1, 1, 1, {Satellite{11, 68, 271, 45}}, {{}}, 11}},
+      {L"$GBGSV,1,1,01,11,68,271,45,b*7B", {8, 1, 1, 1, {Satellite{11, 68, 271, 45}}, {{}}, {}}},
       // In view but not tracked; without elevation.
       {L"$GPGSV,3,1,12,01,41,084,,02,,309,42*75",
        {11, 3, 1, 12, {Satellite{1, 41, 84, {}}, {2, {}, 309, 42}}, {}}},
@@ -81,13 +84,27 @@ TEST(NmeaDecoderTest, Gsv) {
       {L"$GPGSV,1,1,00*79", {3, 1, 1, 0, {}, {}}},
       // Another sentence in the middle of it.
       {L"$GPGSV,4,1,15,02,11,115,36,0$PTNTA,B*11",
-       {9, 4, 1, 15, {Satellite{2, 11, 115, 36}}, {Int(0, true, false), {}}}},
+       {9, 4, 1, 15, {Satellite{2, 11, 115, 36}}, {Int(0, true, false), {}}, {}}},
       {L"$GPGSV,1,1,-3,07,40,083,46*70", {7, 1, 1, -3, {Satellite{7, 40, 83, 46}}, {}}},
       // No "*": no fields.
       {L"$GPGSV,3,1,12,05,40,083,46", {}},
       {L"$GPGSV*75", {}},
   };
   for (const auto& row : rows) EXPECT_EQ(nmea::DecodeGsv(row.sentence), row.expected) << Utf8(row.sentence);
+}
+
+TEST(NmeaDecoderTest, Gst) {
+  using reception::ErrorEstimates;
+  const Row<ErrorEstimates> rows[] = {
+      {L"$GNGST,193335.00,141,3.2,2.1,68,0.93,1.2,2.3*47", {0.93, 1.2, 2.3}},
+      {L"$GPGST,024603.00,3.2,6.6,4.7,47.3,5.8,5.6,22.0*58", {5.8, 5.6, 22.0}},
+      // Fields the receiver leaves empty, or fills with something else, are not estimates.
+      {L"$GPGST,024603.00,,,,,,,*58", {}},
+      {L"$GPGST,024603.00,3.2,6.6,4.7,47.3,5.8x,-1,1.2.3*58", {{}, -1.0}},
+      {L"$GPGST,024603.00,3.2,6.6,4.7,47.3,5.8*58", {5.8}},  // cut short
+      {L"$GPGST,024603.00,3.2,6.6,4.7,47.3,5.8,5.6,22.0", {}},  // no "*": no fields
+  };
+  for (const auto& row : rows) EXPECT_EQ(nmea::DecodeGst(row.sentence), row.expected) << Utf8(row.sentence);
 }
 
 TEST(NmeaDecoderTest, Rmc) {

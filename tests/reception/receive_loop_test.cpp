@@ -158,6 +158,19 @@ TEST_F(ReceiveLoopTest, SentencesOfEveryKnownTalkerAreRoutedByTheirType) {
   EXPECT_EQ(g_fixText, CString(L"3D+DGPS"));
 }
 
+TEST_F(ReceiveLoopTest, GstGivesTheErrorEstimatesOfItsSessionAndLeavesTheOthersEstimates) {
+  m_line.Read(kSync)
+      .Then([] { g_errorEstimates.horizontal = 2.5; })  // as another protocol reported it
+      .Read("$GNGST,193335.00,141,3.2,2.1,68,0.93,1.2,2.3*47\r\n")
+      .Then([] { EXPECT_EQ(g_errorEstimates, (reception::ErrorEstimates{0.93, 1.2, 2.3, 2.5})); })
+      .Read("$GPGST,193336.00,141,3.2,2.1,68,,1.1,*47\r\n");
+  RunSession();
+  EXPECT_EQ(g_errorEstimates, (reception::ErrorEstimates{{}, 1.1, {}, 2.5}));
+  // The next session starts without them.
+  m_page.ResetDisplay();
+  EXPECT_EQ(g_errorEstimates, reception::ErrorEstimates{});
+}
+
 TEST_F(ReceiveLoopTest, OtherTalkersAreReadFromTheirTagAcrossBinaryFramesAndZeroBytes) {
   // u-blox mixes UBX frames (zero bytes and commas in them) into its NMEA. Once the receiver has shown more than
   // GPS, zero bytes alone are left out and a sentence after a frame is stored from its "$".

@@ -57,6 +57,75 @@ TEST(SkyViewTest, OneRowPerSatelliteWithItsStrongestSignal) {
   EXPECT_EQ(Shown(sky), (Rows{"GPS 2/37", "GPS 8/42", "SBAS 46/38", "Galileo 30/0", "Galileo 34/0"}));
 }
 
+// "G2 24/310 L1:29 L5:37 used" for short comparisons.
+std::vector<std::string> Listed(const SkyView& sky) {
+  std::vector<std::string> listed;
+  for (const gnss::SkySatellite& satellite : sky.Satellites()) {
+    std::string line = std::string(gnss::SystemName(satellite.id.system)) + " " + std::to_string(satellite.id.number) +
+                       " " + (satellite.elevation ? std::to_string(*satellite.elevation) : "-") + "/" +
+                       (satellite.azimuth ? std::to_string(*satellite.azimuth) : "-");
+    for (int band = 0; band < gnss::kBandCount; ++band) {
+      if (const auto snr = satellite.snr[std::size_t(band)]) {
+        line += std::string(" ") + gnss::BandName(satellite.id.system, gnss::Band(band)) + ":" + std::to_string(*snr);
+      }
+    }
+    listed.push_back(line + (satellite.used ? " used" : ""));
+  }
+  return listed;
+}
+
+TEST(SkyViewTest, EverySatelliteWithItsPlaceAndEachBandsSnr) {
+  SkyView sky;
+  // NMEA 4.11 groups per signal: GPS L1 C/A (1) and L5-Q (8), Galileo E5a (1) and E1 (7), BeiDou B1I (1), B1C (3)
+  // and B2I (B); a GN group without signal; SBAS in the GP group.
+  Feed(sky, {L"$GPGSV,1,1,02,02,24,310,29,46,39,191,38,1*65", L"$GPGSV,1,1,01,02,24,310,37,8*61",
+             L"$GAGSV,1,1,01,04,46,057,31,1*7A", L"$GAGSV,1,1,01,04,46,057,18,7*7F",
+             L"$GBGSV,1,1,01,11,68,271,45,1*7B", L"$GBGSV,1,1,01,11,68,271,47,3*7E", L"$GBGSV,1,1,01,11,68,271,40,B*7E",
+             L"$GNGSV,1,1,02,67,,,33,193,10,20,*75",
+             L"$GNGSA,A,3,02,,,,,,,,,,,,1.1,0.6,0.9,1*0B", L"$GNGSA,A,3,11,,,,,,,,,,,,1.1,0.6,0.9,4*0B"});
+  EXPECT_EQ(Listed(sky), (Rows{"GPS 2 24/310 L1:29 L5:37 used", "SBAS 133 39/191 L1:38", "GLONASS 3 -/- G1:33",
+                               "Galileo 4 46/57 E1:18 E5a:31", "BeiDou 11 68/271 B1:47 B2b:40 used",
+                               "QZSS 1 10/20 L1:0"}));
+  EXPECT_EQ(sky.Satellites()[0].Strongest(), 37);
+  EXPECT_EQ(sky.Satellites()[5].Strongest(), 0);
+  // The channel rows are made of the same satellites.
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 2/37", "SBAS 46/38", "GLONASS 67/33", "Galileo 4/31", "BeiDou 11/47", "QZSS 193/0"}));
+
+  // A group that reports a satellite without its place leaves the place another group reported.
+  Feed(sky, {L"$GPGSV,1,1,01,02,,,30,1*65"});
+  EXPECT_EQ(Listed(sky)[0], "GPS 2 24/310 L1:30 L5:37 used");
+}
+
+TEST(SkyViewTest, OtherProtocolsReportWholeSkiesAndTheUsedList) {
+  using gnss::Band;
+  using gnss::SatelliteSignal;
+  using gnss::SignalSource;
+  SkyView sky;
+  const gnss::SatelliteId g5{System::kGps, 5}, e11{System::kGalileo, 11};
+  const SatelliteSignal perSatellite[] = {{g5, 5, 40, 83, 41}, {e11, 311, 52, 116, 27}, {{}, 0, 1, 1, 50}};
+  sky.TakeSignals(SignalSource::kUbxNavSat, perSatellite);
+  // Signals without a place: two of one band keep the stronger.
+  const SatelliteSignal perSignal[] = {{g5, 5, {}, {}, 39, Band::kL1},
+                                       {g5, 5, {}, {}, 30, Band::kL5},
+                                       {g5, 5, {}, {}, 33, Band::kL5},
+                                       {e11, 311, {}, {}, 22, Band::kL5}};
+  sky.TakeSignals(SignalSource::kUbxNavSig, perSignal);
+  const gnss::UsedSatellite used[] = {{e11, 311}, {e11, 311}, {{}, 9}};
+  sky.TakeUsed(used);
+  EXPECT_EQ(Listed(sky), (Rows{"GPS 5 40/83 L1:41 L5:33", "Galileo 11 52/116 E1:27 E5a:22 used"}));
+  EXPECT_EQ(sky.UsedNumbers(), (std::vector<int>{311}));
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 5/41", "Galileo 311/27"}));
+
+  // The next message of a kind replaces what that kind reported; the others stay.
+  sky.TakeSignals(SignalSource::kUbxNavSat, std::span<const SatelliteSignal>(perSatellite, 1));
+  EXPECT_EQ(Listed(sky), (Rows{"GPS 5 40/83 L1:41 L5:33", "Galileo 11 -/- E5a:22 used"}));
+  sky.TakeSignals(SignalSource::kUbxNavSig, {});
+  sky.TakeUsed({});
+  EXPECT_EQ(Listed(sky), (Rows{"GPS 5 40/83 L1:41"}));
+  sky.StartSession();
+  EXPECT_TRUE(sky.Satellites().empty());
+}
+
 TEST(SkyViewTest, EachGroupReplacesOnlyWhatItReportedItself) {
   SkyView sky;
   Feed(sky, {L"$GPGSV,2,1,05,01,40,083,41,03,17,308,42,04,07,344,43,05,22,228,44*75",
