@@ -77,4 +77,22 @@ SatelliteId Identify(System system, int number) {
   return {};
 }
 
+std::string Label(const SatelliteId& id) {
+  char letter = 0;
+  switch (id.system) {
+    case System::kGps: letter = 'G'; break;
+    case System::kSbas: letter = 'S'; break;
+    case System::kGlonass: letter = 'R'; break;
+    case System::kGalileo: letter = 'E'; break;
+    case System::kBeiDou: letter = 'C'; break;
+    case System::kQzss: letter = 'J'; break;
+    case System::kNavIc: letter = 'I'; break;
+    case System::kNone: return {};
+  }
+  std::string label(1, letter);
+  if (id.number >= 0 && id.number < 10) label += '0';
+  label += std::to_string(id.number);
+  return label;
+}
+
 }  // namespace gnss

@@ -4,6 +4,7 @@
 // number the same satellite differently (SBAS 33-64 or 120-158, QZSS 1-10 or
 // 193-202, ...); a SatelliteId is the same for all of them.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace gnss {
@@ -38,5 +39,10 @@ struct SatelliteId {
 // 120-158, GLONASS 65-96, QZSS 193-202, Galileo 301-336, BeiDou 401-463);
 // system kNone in the result: not a satellite (0, negative, out of range).
 SatelliteId Identify(System system, int number);
+
+// A satellite as GNSS users write it: the system's letter and the number
+// within the system, at least two digits (G03, R18, E03, C19, J02, I05;
+// SBAS by its PRN, S131). "" for an id of no system.
+std::string Label(const SatelliteId& id);
 
 }  // namespace gnss

@@ -72,4 +72,13 @@ TEST(ConstellationsTest, OneSatelliteWhateverNumberingTheReceiverUses) {
   }
 }
 
+TEST(ConstellationsTest, LabelsAsGnssUsersWriteThem) {
+  const std::pair<SatelliteId, const char*> cases[] = {
+      {{System::kGps, 3}, "G03"},    {{System::kGlonass, 18}, "R18"}, {{System::kGalileo, 3}, "E03"},
+      {{System::kBeiDou, 19}, "C19"}, {{System::kQzss, 2}, "J02"},     {{System::kSbas, 131}, "S131"},
+      {{System::kNavIc, 5}, "I05"},  {{System::kBeiDou, 63}, "C63"},  {{}, ""},
+  };
+  for (const auto& [id, label] : cases) EXPECT_EQ(gnss::Label(id), label);
+}
+
 }  // namespace
