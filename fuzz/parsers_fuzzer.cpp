@@ -15,6 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CCnPage& page = fuzzing::ShownPage<CCnPage>();
   page.ResetDisplay();
+  page.Reception().Dispatch().StartSession();
   g_fixSeen = size % 2;  // both branches of the fix-type-1 pause
   const CString text = fuzzing::BytesAsText(data, size);
   for (int start = 0; start <= text.GetLength();) {
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nmea::DecodeGsa(line.str());
     nmea::DecodeGsv(line.str());
     nmea::DecodeRmc(line.str());
+    nmea::DecodeGns(line.str());
+    nmea::DecodeGll(line.str());
+    nmea::DecodeZda(line.str());
+    nmea::DecodeGst(line.str());
     page.Reception().Dispatch().DispatchLine(line);
     start = end + 1;
   }

@@ -14,8 +14,8 @@ seed() {  # seed TARGET NAME  (contents on stdin)
   cat >"$out/$1/$2"
 }
 
-# The talkers gpsview routes (link/receiver_interface.h).
-talkers='(GP|GN|GL|GA|GB|BD|GQ|GI|PQ)'
+# Any talker: two capitals.
+talkers='[A-Z][A-Z]'
 
 # The recorded stream of a capture, without its leading "#" lines.
 stream() { awk 'body || !/^#/ { body = 1; print }' "$1"; }
@@ -28,10 +28,10 @@ for log in "$captures"/*.log; do
   { printf '\x07'; stream "$log" | head -c 1500; } | seed reception "$name-small-reads"
   # parsers: a few sentences of each kind, and a run of them (several talkers'
   # groups in turn); position: RMC and GSA pairs.
-  stream "$log" | tr -d '\r' | grep -a -E "^\\\$$talkers(GGA|GSA|GSV)" | head -n 12 | while IFS= read -r line; do
+  stream "$log" | tr -d '\r' | grep -a -E "\\\$$talkers(GGA|GSA|GSV|GNS|GLL|ZDA)" | head -n 12 | while IFS= read -r line; do
     n=$((n + 1)); printf '%s' "$line" | seed parsers "$name-$n"
   done
-  stream "$log" | tr -d '\r' | grep -a -E "^\\\$$talkers(GGA|GSA|GSV)" | head -n 40 | seed parsers "$name-run"
+  stream "$log" | tr -d '\r' | grep -a -E "\\\$$talkers(GGA|GSA|GSV|RMC|GNS|GLL|ZDA)" | head -n 40 | seed parsers "$name-run"
   rmc=$(stream "$log" | tr -d '\r' | grep -a -m1 -E "^\\\$${talkers}RMC" || true)
   gsa=$(stream "$log" | tr -d '\r' | grep -a -m1 -E "^\\\$${talkers}GSA" || true)
   if [ -n "$rmc$gsa" ]; then printf '%s\n%s' "$rmc" "$gsa" | seed position "$name"; fi

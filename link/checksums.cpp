@@ -24,3 +24,24 @@ CString CGpsPort::RateChecksum(char messageDigit, char rateDigit) const {
 }
 
 CString WithChecksum(const CString& text) { return text + L"*" + g_gpsPort.Checksum(text); }
+
+CarriedChecksum CheckCarriedChecksum(std::wstring_view sentence) {
+  const std::size_t star = sentence.find(L'*');
+  if (star == std::wstring_view::npos) return CarriedChecksum::kNone;
+  const auto hex = [&sentence](std::size_t at) -> int {
+    if (at >= sentence.size()) return -1;
+    const wchar_t c = sentence[at];
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    return -1;
+  };
+  const int high = hex(star + 1), low = hex(star + 2);
+  if (high < 0 || low < 0) return CarriedChecksum::kWrong;
+  unsigned sum = 0;
+  for (std::size_t i = 1; i < star; ++i) {
+    if (sentence[i] == L'$') return CarriedChecksum::kWrong;
+    sum ^= unsigned(sentence[i]) & 0xFFu;
+  }
+  return sum == unsigned(high * 16 + low) ? CarriedChecksum::kMatches : CarriedChecksum::kWrong;
+}

@@ -2,6 +2,8 @@
 // shows that the receiver speaks NMEA. The reception loop and the search for
 // NMEA after a switch back from SiRF binary read them alike.
 #pragma once
+#include <string_view>
+
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 
@@ -16,3 +18,11 @@ CString TextOfRead(const BYTE* bytes, DWORD count, bool skipZeros);
 
 // Whether text read shows NMEA: it holds "$G" (kNmeaTag).
 bool ShowsNmea(const CString& text);
+
+// Whether `text` holds one whole, well-formed NMEA sentence of any talker,
+// proprietary ones included: "$", an address of a capital letter and 3 to 9
+// more capitals or digits, ",", printable fields, then "*" and a matching
+// checksum, or, without a checksum, the line's end. Mended: a receiver that
+// begins with its own sentences ($PERC, $PSTM...) proves the baud rate as
+// "$G" does; it was told "Baud  Rate set error!!".
+bool HoldsNmeaSentence(std::wstring_view text);

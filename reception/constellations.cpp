@@ -8,10 +8,11 @@ namespace gnss {
 namespace {
 
 // The system of each of kTalkers. GN (combined) is left to the numbers; BD
-// is BeiDou's older talker, PQ Quectel's for QZSS.
-constexpr System kTalkerSystems[] = {System::kGps,    System::kNone, System::kGlonass,
-                                     System::kGalileo, System::kBeiDou, System::kBeiDou,
-                                     System::kQzss,   System::kNavIc, System::kQzss};
+// is BeiDou's older talker, PQ Quectel's for QZSS (unless its system id
+// says otherwise), QZ QZSS's own.
+constexpr System kTalkerSystems[] = {System::kGps,    System::kNone,  System::kGlonass, System::kGalileo,
+                                     System::kBeiDou, System::kBeiDou, System::kQzss,    System::kNavIc,
+                                     System::kQzss,   System::kQzss};
 static_assert(std::size(kTalkerSystems) == std::size(kTalkers));
 
 struct Range {
@@ -31,7 +32,7 @@ int WithinSystem(System system, int number) {
   switch (system) {
     case System::kSbas: return number <= 64 ? number + 87 : number;
     case System::kGlonass: return number > 64 ? number - 64 : number;
-    case System::kGalileo: return number > 300 ? number - 300 : number;
+    case System::kGalileo: return number > 300 ? number - 300 : number > 100 ? number - 100 : number;
     case System::kBeiDou: return number > 400 ? number - 400 : number > 200 ? number - 200 : number;
     case System::kQzss: return number > 192 ? number - 192 : number;
     default: return number;

@@ -1,5 +1,6 @@
 #include "reception/nmea_decoder.h"
 
+#include <array>
 #include <cstddef>
 #include <cwchar>
 #include <initializer_list>
@@ -46,15 +47,14 @@ void ReadFloats(std::wstring_view text, std::initializer_list<std::optional<floa
   }
 }
 
-// One axis from `at` of an RMC's position fields: degrees and minutes
-// (scanf's "%02d%02d" or "%03d%02d"), "." and the minutes' fraction, then
-// "," and the hemisphere letter, whatever it is. The position after the
-// letter, or npos where the reading stopped.
+// Degrees and minutes of one axis from `at` (scanf's "%02d%02d" or
+// "%03d%02d"), then "." and the minutes' fraction; the position after what
+// was read, or npos where the reading stopped.
 // Mended: the fraction is read with as many digits as it has, so a receiver
 // writing five digits (u-blox, ST) is no longer cut off after the fourth
 // (a longitude of 0), and a minutes field without fraction ("4807" or
 // "4807.") is read too.
-std::size_t ReadAxis(std::wstring_view text, std::size_t at, int degreeDigits, Axis& axis) {
+std::size_t ReadAngle(std::wstring_view text, std::size_t at, int degreeDigits, Axis& axis) {
   axis.degrees = ScanDecimal(text, at, degreeDigits);
   if (!axis.degrees) return std::wstring_view::npos;
   axis.minutes = ScanDecimal(text, at, 2);
@@ -66,9 +66,42 @@ std::size_t ReadAxis(std::wstring_view text, std::size_t at, int degreeDigits, A
       ++axis.digits;
     }
   }
-  if (at + 1 >= text.size() || text[at] != L',') return std::wstring_view::npos;
+  return at;
+}
+
+// One axis from `at` of an RMC's position fields: the angle, then "," and
+// the hemisphere letter, whatever it is. The position after the letter, or
+// npos where the reading stopped.
+std::size_t ReadAxis(std::wstring_view text, std::size_t at, int degreeDigits, Axis& axis) {
+  at = ReadAngle(text, at, degreeDigits, axis);
+  if (at == std::wstring_view::npos || at + 1 >= text.size() || text[at] != L',') return std::wstring_view::npos;
   axis.hemisphere = text[at + 1];
   return at + 2;
+}
+
+// An axis of two fields, as GGA, GNS and GLL write it: the angle and the
+// hemisphere letter. An axis without its letter is none.
+Axis AxisOfFields(std::wstring_view angle, std::wstring_view hemisphere, int degreeDigits) {
+  Axis axis;
+  if (hemisphere.empty() || ReadAngle(angle, 0, degreeDigits, axis) == std::wstring_view::npos) return {};
+  axis.hemisphere = hemisphere[0];
+  return axis;
+}
+
+// The first fields of a sentence, to the end of the text; absent ones empty.
+template <std::size_t N>
+std::array<std::wstring_view, N + 1> FirstFields(std::wstring_view sentence) {
+  std::array<std::wstring_view, N + 1> fields{};  // fields[0] unused: field 1 is the first
+  Fields list(sentence, Fields::kToEnd);
+  for (std::size_t i = 1; i <= N && list.Next(fields[i]); ++i) {
+  }
+  return fields;
+}
+
+reception::UtcTime TimeOfField(std::wstring_view field) {
+  reception::UtcTime time;
+  ReadTwoDigitTriple(field, time.hours, time.minutes, time.seconds);
+  return time;
 }
 
 // A field that is a decimal number alone ("1.25", "-0.5", "3").
@@ -97,6 +130,10 @@ std::optional<int> HexDigit(std::wstring_view field) {
 
 Gga DecodeGga(std::wstring_view sentence) {
   Gga gga;
+  const auto first = FirstFields<5>(sentence);
+  gga.time = TimeOfField(first[1]);
+  gga.latitude = AxisOfFields(first[2], first[3], 2);
+  gga.longitude = AxisOfFields(first[4], first[5], 3);
   Fields fields(sentence, Fields::kToEnd);
   std::wstring_view field;
   std::wstring_view altitude;
@@ -107,6 +144,43 @@ Gga DecodeGga(std::wstring_view sentence) {
     if (i == 10 && !altitude.empty()) gga.altitude = std::wstring(altitude);
   }
   return gga;
+}
+
+Gns DecodeGns(std::wstring_view sentence) {
+  const auto fields = FirstFields<9>(sentence);
+  Gns gns;
+  gns.time = TimeOfField(fields[1]);
+  gns.latitude = AxisOfFields(fields[2], fields[3], 2);
+  gns.longitude = AxisOfFields(fields[4], fields[5], 3);
+  for (const wchar_t mode : fields[6]) {
+    if (mode < L'A' || mode > L'Z') break;
+    gns.modes += mode;
+  }
+  if (!fields[9].empty()) gns.altitude = std::wstring(fields[9]);
+  return gns;
+}
+
+Gll DecodeGll(std::wstring_view sentence) {
+  const auto fields = FirstFields<7>(sentence);
+  Gll gll;
+  gll.latitude = AxisOfFields(fields[1], fields[2], 2);
+  gll.longitude = AxisOfFields(fields[3], fields[4], 3);
+  gll.time = TimeOfField(fields[5]);
+  gll.status = FirstChar(fields[6]);
+  gll.mode = FirstChar(fields[7]);
+  return gll;
+}
+
+Zda DecodeZda(std::wstring_view sentence) {
+  const auto fields = FirstFields<4>(sentence);
+  Zda zda;
+  zda.time = TimeOfField(fields[1]);
+  const Number day = ReadInt(fields[2]), month = ReadInt(fields[3]), year = ReadInt(fields[4]);
+  // A date is whole or none.
+  if (day && month && year && year->value >= 0) {
+    zda.date = {day->value, month->value, year->value % 100};
+  }
+  return zda;
 }
 
 Gsa DecodeGsa(std::wstring_view sentence) {
@@ -132,8 +206,9 @@ Gsv DecodeGsv(std::wstring_view sentence) {
   Gsv gsv;
   Fields fields(sentence, Fields::kToLastStar);
   std::wstring_view field;
-  std::wstring_view last;
+  std::wstring_view last, beforeLast;
   while (fields.Next(field)) {
+    beforeLast = last;
     last = field;
     const Number number = ReadInt(field);
     switch (++gsv.fields) {
@@ -149,11 +224,23 @@ Gsv DecodeGsv(std::wstring_view sentence) {
     }
   }
   if (gsv.rest.size() == 1) gsv.signalId = HexDigit(last);
+  if (gsv.rest.size() == 2) {
+    // Quectel's: the signal id, then the system id.
+    const std::optional<int> signal = HexDigit(beforeLast), system = HexDigit(last);
+    if (signal && system) {
+      gsv.signalId = signal;
+      gsv.systemId = system;
+    }
+  }
   return gsv;
 }
 
-reception::Navigation DecodeRmc(std::wstring_view sentence) {
-  reception::Navigation navigation;
+Rmc DecodeRmc(std::wstring_view sentence) {
+  Rmc rmc;
+  const auto fields = FirstFields<12>(sentence);
+  rmc.status = FirstChar(fields[2]);
+  rmc.mode = FirstChar(fields[12]);
+  reception::Navigation& navigation = rmc.navigation;
   const int star = int(sentence.rfind(L'*'));
   const auto slice = [sentence](int open, int close) {
     return Slice(sentence, WrappingComma(sentence, open), close);
@@ -173,7 +260,7 @@ reception::Navigation DecodeRmc(std::wstring_view sentence) {
 
   reception::UtcDate& date = navigation.date;
   ReadTwoDigitTriple(slice(9, WrappingComma(sentence, 10)), date.day, date.month, date.year);
-  return navigation;
+  return rmc;
 }
 
 reception::ErrorEstimates DecodeGst(std::wstring_view sentence) {

@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "link/receiver_interface.h"
 
 namespace nmea {
 namespace {
@@ -125,11 +124,11 @@ std::wstring_view Slice(std::wstring_view sentence, int open, int close) {
 }
 
 int SentenceTag(std::wstring_view line, std::wstring_view type) {
+  const auto capital = [](wchar_t c) { return c >= L'A' && c <= L'Z'; };
   for (std::size_t dollar = line.find(L'$'); dollar != std::wstring_view::npos; dollar = line.find(L'$', dollar + 1)) {
     const std::wstring_view tag = line.substr(dollar + 1, 2 + type.size());
-    if (tag.size() < 2 + type.size() || tag.substr(2) != type) continue;
-    for (const wchar_t* talker : kTalkers) {
-      if (tag.substr(0, 2) == talker) return int(dollar);
+    if (tag.size() == 2 + type.size() && capital(tag[0]) && capital(tag[1]) && tag.substr(2) == type) {
+      return int(dollar);
     }
   }
   return -1;

@@ -69,8 +69,8 @@ int WrappingComma(std::wstring_view sentence, int k);
 // at the end of the text.
 std::wstring_view Slice(std::wstring_view sentence, int open, int close);
 
-// Position of the first "$" that starts a tag of `type` ("GSA") from one of
-// the known talkers, or -1.
+// Position of the first "$" that starts a tag of `type` ("GSA") from any
+// talker (two capital letters), or -1.
 int SentenceTag(std::wstring_view line, std::wstring_view type);
 
 }  // namespace nmea

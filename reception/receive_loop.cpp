@@ -40,6 +40,7 @@ void ReceiveLoop::Run() {
   CString pending;
   m_running = 1;
   m_nmeaSeen = 0;
+  m_dispatch.StartSession();
 
   for (;;) {
     if (m_running != 1) {
@@ -77,7 +78,7 @@ void ReceiveLoop::Run() {
 
     buffer[count] = 0;
     const CString chunk = TextOfRead(buffer, count, g_sky.SpeaksBeyondGps());
-    if (!m_nmeaSeen && !WaitForNmea(buffer, count, chunk)) return;
+    if (!m_nmeaSeen && !WaitForNmea(buffer, count, pending, chunk)) return;
 
     PumpMessages(m_page);
 
@@ -89,7 +90,7 @@ void ReceiveLoop::Run() {
   }
 }
 
-bool ReceiveLoop::WaitForNmea(const BYTE* buffer, DWORD count, const CString& chunk) {
+bool ReceiveLoop::WaitForNmea(const BYTE* buffer, DWORD count, const CString& pending, const CString& chunk) {
   if (HoldsSirfBinaryStart(buffer, count)) {
     if (m_page.MessageBox(L"Now the GPS is sending SiRF Binary Protocol.\nDo you want to change to NMEA ?", nullptr,
                           MB_YESNO) != IDYES) {
@@ -98,7 +99,8 @@ bool ReceiveLoop::WaitForNmea(const BYTE* buffer, DWORD count, const CString& ch
     g_gpsPort.SwitchToNmea();
     m_listener.ShowBaudIndex(g_gpsPort.GetBaudIndex());
   }
-  if (ShowsNmea(chunk)) {
+  // A sentence may span reads: the text not yet cut into lines counts too.
+  if (ShowsNmea(chunk) || HoldsNmeaSentence((pending + chunk).str())) {
     m_nmeaSeen = 1;
     return true;
   }

@@ -43,8 +43,9 @@ class ReceiveLoop {
   // number of bytes of the first non-empty read, else 0.
   DWORD RetryEmptyRead(BYTE* buffer, DWORD size);
   // The waiting-for-NMEA checks of one chunk (binary detection, the count
-  // of chunks without NMEA); false when they ended the session.
-  bool WaitForNmea(const BYTE* buffer, DWORD count, const CString& chunk);
+  // of chunks without NMEA) after the `pending` text; false when they ended
+  // the session.
+  bool WaitForNmea(const BYTE* buffer, DWORD count, const CString& pending, const CString& chunk);
   void CutLines(CString& pending, int searchFrom);
 
   CDialog& m_page;

@@ -1,5 +1,6 @@
 #include "reception/sentence_dispatch.h"
 
+#include "link/checksums.h"
 #include "link/receiver_interface.h"
 #include "platform/events/waits.h"
 #include "reception/fix_text.h"
@@ -27,14 +28,6 @@ const StoredLine kStoredLines[] = {
 
 bool Holds(const CString& line, const wchar_t* tag) { return line.Find(tag) >= 0; }
 
-// The text handed to the decoder. Deliberate: a GP sentence goes on as the
-// whole line, as it always has; another talker's from its "$" on, so that
-// bytes of another protocol before it on the same line (u-blox receivers mix
-// in UBX frames) do not shift its fields.
-std::wstring_view SentenceOf(std::wstring_view line, int tag) {
-  return line.substr(std::size_t(tag) + 1, 2) == kGpsTalker ? line : line.substr(std::size_t(tag));
-}
-
 // The fix type a GPS-only receiver's GSA has always shown: scanf's "%c,%d"
 // reads it after a mode of one character only; 0 (the fix text stays) when
 // it is not read.
@@ -47,31 +40,31 @@ void SentenceDispatch::DispatchLine(const CString& line) {
   if (!RouteLine(line)) g_sky.EndGsaRun();
 }
 
+// The sentences decoded, in the order they are looked for.
+const SentenceDispatch::Decoded SentenceDispatch::kDecoded[] = {
+    {kGgaType, &SentenceDispatch::TakeGga}, {kGsaType, &SentenceDispatch::TakeGsa},
+    {kGsvType, &SentenceDispatch::TakeGsv}, {kRmcType, &SentenceDispatch::TakeRmc},
+    {kGstType, &SentenceDispatch::TakeGst}, {kGnsType, &SentenceDispatch::TakeGns},
+    {kGllType, &SentenceDispatch::TakeGll}, {kZdaType, &SentenceDispatch::TakeZda},
+};
+
 bool SentenceDispatch::RouteLine(const CString& line) {
   const std::wstring_view text = line.str();
   if (Holds(line, kRestartTag)) {
     TakeRestart();
     return false;
   }
-  if (const int tag = nmea::SentenceTag(text, kGgaType); tag >= 0) {
-    TakeGga(text, tag);
-    return false;
-  }
-  if (const int tag = nmea::SentenceTag(text, kGsaType); tag >= 0) {
-    TakeGsa(text, tag);
-    return true;
-  }
-  if (const int tag = nmea::SentenceTag(text, kGsvType); tag >= 0) {
-    TakeGsv(text, tag);
-    return false;
-  }
-  if (const int tag = nmea::SentenceTag(text, kRmcType); tag >= 0) {
-    g_navigation = nmea::DecodeRmc(SentenceOf(text, tag));
-    return false;
-  }
-  if (const int tag = nmea::SentenceTag(text, kGstType); tag >= 0) {
-    TakeGst(text.substr(std::size_t(tag)));
-    return false;
+  for (const Decoded& decoded : kDecoded) {
+    const int tag = nmea::SentenceTag(text, decoded.type);
+    if (tag < 0) continue;
+    // Mended: a sentence is read from its own "$", wherever in the line it
+    // starts, and not at all when the checksum it carries does not match
+    // (a line broken by noise, or cut short with another sentence glued
+    // on, showed satellites no sentence listed). It stays in the message log.
+    const std::wstring_view sentence = text.substr(std::size_t(tag));
+    if (CheckCarriedChecksum(sentence) == CarriedChecksum::kWrong) return false;
+    (this->*decoded.take)(sentence);
+    return decoded.type == kGsaType;
   }
   for (const StoredLine& stored : kStoredLines) {
     if (Holds(line, stored.tag)) {
@@ -89,30 +82,34 @@ void SentenceDispatch::TakeRestart() {
   m_resetPending = 0;
 }
 
-void SentenceDispatch::TakeGga(std::wstring_view line, int tag) {
-  const nmea::Gga gga = nmea::DecodeGga(SentenceOf(line, tag));
+void SentenceDispatch::TakeGga(std::wstring_view sentence) {
+  const nmea::Gga gga = nmea::DecodeGga(sentence);
   // An empty quality field: no suffix.
   g_dgpsSuffix = gga.quality == L'2' ? L"+DGPS" : L"";
   g_altitudeText = gga.altitude ? CString(*gga.altitude) : CString();
+  m_sources.TakeGga(gga);
 }
 
-// The sky reads a sentence from its "$" (where a GP line with bytes before
-// its "$" is decoded a second time).
-void SentenceDispatch::TakeGsa(std::wstring_view line, int tag) {
-  const std::wstring_view sentence = SentenceOf(line, tag);
-  const std::wstring_view fromDollar = line.substr(std::size_t(tag));
+void SentenceDispatch::TakeGsa(std::wstring_view sentence) {
   const nmea::Gsa gsa = nmea::DecodeGsa(sentence);
   g_dops = gsa.dops;
-  const gnss::Talker talker = gnss::TalkerOf(fromDollar);
-  const gnss::GsaReading reading =
-      sentence.size() == fromDollar.size() ? g_sky.TakeGsa(talker, gsa) : g_sky.TakeGsa(talker, nmea::DecodeGsa(fromDollar));
+  const gnss::GsaReading reading = g_sky.TakeGsa(gnss::TalkerOf(sentence), gsa);
   TakeFixType(g_sky.SpeaksBeyondGps() ? reading.fixToShow : GpsOnlyFixType(gsa));
+  m_sources.TakeGsa();
   m_listener.ShowGsa(gsa);
   // The line that first reports a fix is not counted. Deliberate: a GP-only
   // receiver sends one GSA a second and each counts; one of several
   // constellations sends a GSA per constellation, and its epochs count.
   if (g_fixSeen == 0 && (!g_sky.SpeaksBeyondGps() || g_sky.StartedEpoch())) ++g_noFixGsaCount;
 }
+
+void SentenceDispatch::TakeGsv(std::wstring_view sentence) {
+  const nmea::Gsv gsv = nmea::DecodeGsv(sentence);
+  g_sky.TakeGsv(gnss::TalkerOf(sentence), gsv);
+  m_listener.ShowGsv(gsv);
+}
+
+void SentenceDispatch::TakeRmc(std::wstring_view sentence) { m_sources.TakeRmc(nmea::DecodeRmc(sentence)); }
 
 // GST speaks for latitude, longitude and altitude; what other protocols
 // estimate (horizontal, vertical) stays.
@@ -123,17 +120,10 @@ void SentenceDispatch::TakeGst(std::wstring_view sentence) {
   g_errorEstimates.altitude = gst.altitude;
 }
 
-void SentenceDispatch::TakeGsv(std::wstring_view line, int tag) {
-  const std::wstring_view sentence = SentenceOf(line, tag);
-  const std::wstring_view fromDollar = line.substr(std::size_t(tag));
-  const nmea::Gsv gsv = nmea::DecodeGsv(sentence);
-  const gnss::Talker talker = gnss::TalkerOf(fromDollar);
-  if (sentence.size() == fromDollar.size()) {
-    g_sky.TakeGsv(talker, gsv);
-  } else {
-    g_sky.TakeGsv(talker, nmea::DecodeGsv(fromDollar));
-  }
-  m_listener.ShowGsv(gsv);
-}
+void SentenceDispatch::TakeGns(std::wstring_view sentence) { m_sources.TakeGns(nmea::DecodeGns(sentence)); }
+
+void SentenceDispatch::TakeGll(std::wstring_view sentence) { m_sources.TakeGll(nmea::DecodeGll(sentence)); }
+
+void SentenceDispatch::TakeZda(std::wstring_view sentence) { m_sources.TakeZda(nmea::DecodeZda(sentence)); }
 
 }  // namespace reception

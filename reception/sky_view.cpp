@@ -20,7 +20,10 @@ std::optional<int> Plain(const nmea::Number& field) {
 
 }  // namespace
 
-void SkyView::TakeGsv(const Talker& talker, const nmea::Gsv& gsv) {
+void SkyView::TakeGsv(const Talker& sender, const nmea::Gsv& gsv) {
+  // Quectel's $PQGSV names its system by id.
+  Talker talker = sender;
+  if (const System byId = SystemOfId(gsv.systemId.value_or(0)); byId != System::kNone) talker.system = byId;
   if (talker.system != System::kGps) m_beyondGps = true;
   if (gsv.fields < 3) return;
 

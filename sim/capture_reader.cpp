@@ -13,13 +13,26 @@ namespace {
 
 constexpr std::size_t kBinaryPiece = 4096;
 
-// The time field of "$xxRMC," / "$xxGGA," lines, any talker; empty for others.
+// The time of the first "$xxRMC,", "$xxGGA,", "$xxGNS," or "$xxGLL," of a
+// line, any talker, wherever in the line it starts ("$$GNRMC", or after
+// another protocol's bytes); empty for other lines.
 std::string_view EpochTime(std::string_view line) {
-  if (line.size() < 7 || line[0] != '$' || line[6] != ',') return {};
-  const std::string_view type = line.substr(3, 3);
-  if (type != "RMC" && type != "GGA") return {};
-  const std::string_view rest = line.substr(7);
-  return rest.substr(0, rest.find(','));
+  for (std::size_t dollar = line.find('$'); dollar != std::string_view::npos; dollar = line.find('$', dollar + 1)) {
+    const std::string_view sentence = line.substr(dollar);
+    if (sentence.size() < 7 || sentence[6] != ',') continue;
+    const std::string_view type = sentence.substr(3, 3);
+    // GLL's time is its fifth field.
+    const int field = type == "GLL" ? 5 : type == "RMC" || type == "GGA" || type == "GNS" ? 1 : 0;
+    if (field == 0) continue;
+    std::string_view rest = sentence.substr(7);
+    for (int i = 1; i < field; ++i) {
+      const std::size_t comma = rest.find(',');
+      if (comma == std::string_view::npos) return {};
+      rest.remove_prefix(comma + 1);
+    }
+    return rest.substr(0, rest.find_first_of(",*"));
+  }
+  return {};
 }
 
 }  // namespace

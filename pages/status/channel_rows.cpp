@@ -1,8 +1,7 @@
-// What a GSA and a GSV show on the page. A GPS-only receiver's are read as
-// the page has always read them: its fields one after another, so an empty
-// field stops the reading and leaves the later targets as they were
-// (nmea::InOrder). Once the receiver speaks for more than GPS, the page shows
-// the sky instead (sky_rows.cpp says why).
+// What a GSA and a GSV show on the page. A GPS-only receiver's rows are
+// filled as the page has always filled them, satellite k of GSV sentence m on
+// row 4 (m - 1) + k. Once the receiver speaks for more than GPS, the page
+// shows the sky instead (sky_rows.cpp says why).
 #include <algorithm>
 #include <iterator>
 
@@ -26,9 +25,14 @@ void CCnPage::ShowGsa(const nmea::Gsa& gsa) {
     ShowGnssGsa();
     return;
   }
+  // Mended: every satellite the sentence lists is used. The list was read
+  // up to its first empty slot, and receivers that leave slots empty
+  // between satellites (Garmin's) showed used ones blue.
   for (int& prn : m_usedPrn) prn = 0;
-  nmea::InOrder used;
-  for (int i = 0; i < kSlots; ++i) used.Read(gsa.satellites[std::size_t(i)], m_usedPrn[i]);
+  int used = 0;
+  for (const nmea::Number& satellite : gsa.satellites) {
+    if (satellite && satellite->value != 0) m_usedPrn[used++] = satellite->value;
+  }
   ShowEngineeringText(m_usedPrn, kSlots);
   PumpMessages(*this);
 }
@@ -56,21 +60,23 @@ int CCnPage::FillGpsOnlyRows(const nmea::Gsv& gsv) {
   // Mended: satellites whose row lies outside the twelve-row table (a fourth
   // sentence, a sentence number below 1) are skipped rather than written past
   // it; the row is computed wide so that no sentence number can overflow it.
+  // Mended: each of a satellite's four fields is its own, an empty one 0 (an
+  // SNR: not tracked). An empty field used to stop the reading, and the row
+  // kept the SNR, or the place, of the satellite shown there before.
   const auto fill = [this](long long row, const nmea::GsvSatellite& satellite) {
     if (row < 0 || row >= kSlots) return;
     const int r = static_cast<int>(row);
-    int snr = static_cast<int>(m_satSnr[r]);
-    nmea::InOrder()
-        .Read(satellite.prn, m_satPrn[r])
-        .Read(satellite.elevation, m_satElevation[r])
-        .Read(satellite.azimuth, m_satAzimuth[r])
-        .Read(satellite.snr, snr);
-    m_satSnr[r] = static_cast<unsigned>(snr);
+    const auto value = [](const nmea::Number& field) { return field ? field->value : 0; };
+    m_satPrn[r] = value(satellite.prn);
+    m_satElevation[r] = value(satellite.elevation);
+    m_satAzimuth[r] = value(satellite.azimuth);
+    m_satSnr[r] = static_cast<unsigned>(value(satellite.snr));
   };
   long long row = 4LL * (static_cast<long long>(sentence) - 1);
   for (const nmea::GsvSatellite& satellite : gsv.satellites) fill(row++, satellite);
-  // The fields after the last whole satellite are read as one more.
-  if (!gsv.rest.empty()) {
+  // The fields after the last whole satellite are read as one more, unless
+  // they name the signal (NMEA 4.11): that is no satellite.
+  if (!gsv.rest.empty() && !gsv.signalId) {
     nmea::GsvSatellite cut;
     nmea::Number* const fields[] = {&cut.prn, &cut.elevation, &cut.azimuth};
     for (std::size_t i = 0; i < gsv.rest.size() && i < std::size(fields); ++i) *fields[i] = gsv.rest[i];

@@ -78,6 +78,9 @@ class CCnPage : public CPropertyPage, public reception::ReceptionListener {
   const unsigned* SatSnrs() const { return m_satSnr; }
   // The constellation of a slot's satellite; kNone for an empty slot.
   gnss::System SlotSystem(int slot) const;
+  // The slot's satellite as its PRN field shows it: two digits ("05"), or
+  // once the receiver has shown more than GPS its system's letter too ("E05").
+  CString SlotLabel(int slot) const;
   // 1 once the receiver has shown more than GPS (see sky_rows.cpp).
   int IsMultiGnss() const;
   int IsRunning() const { return m_reception.IsRunning(); }

@@ -19,7 +19,7 @@ LONG BarRightEdge(unsigned snr, LONG width) {
 
 void CCnPage::RedrawChannels() {
   for (int slot = 0; slot < kSlots; ++slot) {
-    m_prnEdits[slot]->SetWindowText(CString::Formatted(L"%02d", m_satPrn[slot]));
+    m_prnEdits[slot]->SetWindowText(SlotLabel(slot));
     m_snrEdits[slot]->SetWindowText(CString::Formatted(L"%02d", static_cast<int>(m_satSnr[slot])));
     DrawSignalBar(m_barCtrls[slot], slot);
   }

@@ -11,9 +11,14 @@
 // other than GPS's) until the next display reset, the rows come from g_sky
 // instead: every constellation, each satellite once, used ones first, and a
 // bar is green when that constellation's satellite of that number is used.
-// Both paths keep the parsers' order of effects: fix field, engineering
-// field and pump for a GSA; rows, synchronous repaint, "View SV" and pump
-// for a GSV.
+// Its rows are labelled as GNSS users write satellites (G03, E03, S131):
+// GPS 5 and Galileo E05 share a number. Both paths keep the parsers' order
+// of effects: fix field, engineering field and pump for a GSA; rows,
+// synchronous repaint, "View SV" and pump for a GSV. Rows change only with
+// their repaint, so a row's label, SNR and colour always come from the same
+// report. Mended: a GSA refilled the rows (used ones first) without
+// repainting them, and for up to a second a row's constellation belonged to
+// another satellite than its number and SNR.
 #include "pages/status/cn_page.h"
 #include "platform/windows/pump.h"
 #include "reception/receiver_state.h"
@@ -31,14 +36,19 @@ void CCnPage::FillRowsFromSky() {
 }
 
 void CCnPage::ShowGnssGsa() {
-  // The used ones come first when more than twelve are in view.
-  FillRowsFromSky();
   const std::vector<int> used = g_sky.UsedNumbers();
   ShowEngineeringText(used.data(), int(used.size()));
   PumpMessages(*this);
 }
 
 int CCnPage::IsMultiGnss() const { return g_sky.SpeaksBeyondGps() ? 1 : 0; }
+
+CString CCnPage::SlotLabel(int slot) const {
+  if (!g_sky.SpeaksBeyondGps() || m_satSystem[slot] == gnss::System::kNone) {
+    return CString::Formatted(L"%02d", m_satPrn[slot]);
+  }
+  return CString::FromUtf8(gnss::Label(gnss::Identify(m_satSystem[slot], m_satPrn[slot])));
+}
 
 gnss::System CCnPage::SlotSystem(int slot) const {
   if (g_sky.SpeaksBeyondGps()) return m_satSystem[slot];

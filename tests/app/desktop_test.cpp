@@ -200,9 +200,9 @@ class DesktopTest : public testsupport::GpsViewTest {
 };
 
 constexpr const char* kEpoch =
-    "$GPGGA,120000.000,2728.1714,S,15301.5096,E,1,04,0.9,31.4,M,23.7,M,,0000*7D\r\n"
-    "$GPGSA,A,3,01,02,03,04,,,,,,,,,1.6,0.9,1.3*3F\r\n"
-    "$GPGSV,1,1,04,01,40,083,46,02,17,308,41,03,22,150,38,04,10,050,30*7A\r\n";
+    "$GPGGA,120000.000,2728.1714,S,15301.5096,E,1,04,0.9,31.4,M,23.7,M,,0000*7F\r\n"
+    "$GPGSA,A,3,01,02,03,04,,,,,,,,,1.6,0.9,1.3*3A\r\n"
+    "$GPGSV,1,1,04,01,40,083,46,02,17,308,41,03,22,150,38,04,10,050,30*74\r\n";
 
 TEST_F(DesktopTest, TheWindowStaysPaintedAndAnswersThroughTheRateRun) {
   linktest::PseudoTerminal cable;

@@ -268,8 +268,8 @@ TEST_P(TranscriptTest, AgreesWithTheSecondOpinion) {
           continue;
         }
         table[s].prn = (*group)[s].prn;
-        // An empty SNR field keeps the slot's earlier SNR (by design); the second opinion reports none.
-        if ((*group)[s].snr) table[s].snr = *(*group)[s].snr;
+        // An empty SNR field is a satellite not tracked; the second opinion reports none.
+        table[s].snr = (*group)[s].snr.value_or(0);
       }
     }
     const QJsonObject status = line["status"].toObject();
@@ -414,6 +414,14 @@ std::vector<ReplayEpoch> ReplayEpochs(const std::string& recording) {
   return epochs;
 }
 
+// A row's label: the system's letter and the number within the system ("E03", "S131").
+int NumberOfLabel(const std::string& label, const std::string& system) {
+  const std::map<std::string, char> letters = {{"GPS", 'G'},     {"SBAS", 'S'},   {"GLONASS", 'R'}, {"Galileo", 'E'},
+                                               {"BeiDou", 'C'},  {"QZSS", 'J'},   {"NavIC", 'I'}};
+  EXPECT_EQ(label.substr(0, 1), std::string(1, letters.at(system))) << label;
+  return std::atoi(label.c_str() + 1);
+}
+
 // The channel rows against gpsd's satellites of the epoch the line shows.
 void ExpectRowsSeenByTheSecondOpinion(const QJsonObject& line, const SeenSky& seen) {
   const QJsonArray channels = line["status"].toObject()["channels"].toArray();
@@ -428,7 +436,7 @@ void ExpectRowsSeenByTheSecondOpinion(const QJsonObject& line, const SeenSky& se
       EXPECT_EQ(Text(channel, "snr"), "00");
       continue;
     }
-    const SeenSatellite* satellite = seen.Find({system, std::atoi(Text(channel, "prn").c_str())});
+    const SeenSatellite* satellite = seen.Find({system, NumberOfLabel(Text(channel, "prn"), system)});
     ASSERT_NE(satellite, nullptr) << "not seen by the second opinion";
     EXPECT_TRUE(shown.insert(satellite).second) << "shown twice";
     const int snr = std::atoi(Text(channel, "snr").c_str());

@@ -37,6 +37,26 @@ TEST(WithChecksumTest, AppendsStarAndTheChecksumOfTheWholeText) {
   EXPECT_EQ(WithChecksum(L""), CString(L"*00"));
 }
 
+TEST(CarriedChecksumTest, ASentenceIsCheckedFromItsDollarToItsStar) {
+  using enum CarriedChecksum;
+  const std::pair<const wchar_t*, CarriedChecksum> cases[] = {
+      {L"$GPGSA,A,3,03,,11,14,,,25,31,,,,,2.0,1.1,1.7*35", kMatches},
+      {L"$GPGSA,A,3,03,,11,14,,,25,31,,,,,2.0,1.1,1.7*53", kWrong},
+      {L"$PSRF101,0,0,0,0,0,0,12,8*1c", kMatches},  // lower-case digits
+      {L"$GPGGA,1,2,N,3,E,2*5F extra", kMatches},   // what follows the digits is not its own
+      {L"$GPGSA,A,3,04,05", kNone},
+      {L"", kNone},
+      {L"$GPGSA,A,3*", kWrong},  // cut after the star
+      {L"$GPGSA,A,3*3", kWrong},
+      {L"$GPGSA,A,3*XY", kWrong},
+      // A sentence cut short with another glued on carries the other's checksum.
+      {L"$GPGSV,4,1,15,02,11,115,36,0$PTNTA,20000101001101,4,1,,,,*77", kWrong},
+  };
+  for (const auto& [sentence, expected] : cases) {
+    EXPECT_EQ(CheckCarriedChecksum(sentence), expected) << CString(sentence).ToUtf8();
+  }
+}
+
 TEST(RateChecksumTest, KnownValues) {
   EXPECT_EQ(g_gpsPort.RateChecksum('0', '0'), CString(L"24"));
   EXPECT_EQ(g_gpsPort.RateChecksum('0', '1'), CString(L"25"));

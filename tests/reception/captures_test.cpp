@@ -71,7 +71,7 @@ TEST_P(CapturesTest, EveryLineArrivesAndIsRouted) {
   Replay(GetParam(), 3000 + 30 * 60 * 1000);
   EXPECT_TRUE(noBoxes.Calls().empty());
   EXPECT_EQ(g_messageLines, lines.size());
-  EXPECT_EQ(g_navigation, nmea::DecodeRmc(AsText(LastSentence(lines, "RMC"))));
+  EXPECT_EQ(g_navigation, nmea::DecodeRmc(AsText(LastSentence(lines, "RMC"))).navigation);
   const std::string lastGsa = LastSentence(lines, "GSA");
   EXPECT_EQ(g_dops, nmea::DecodeGsa(AsText(lastGsa)).dops);
   if (!lastGsa.empty()) {

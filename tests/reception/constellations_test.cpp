@@ -17,6 +17,7 @@ TEST(ConstellationsTest, TalkersAndSystemIds) {
       {L"$GPGSV", System::kGps},     {L"$GNGSA", System::kNone},   {L"$GLGSV", System::kGlonass},
       {L"$GAGSV", System::kGalileo}, {L"$GBGSV", System::kBeiDou}, {L"$BDGSV", System::kBeiDou},
       {L"$GQGSV", System::kQzss},    {L"$PQGSV", System::kQzss},   {L"$GIGSV", System::kNavIc},
+      {L"$QZGSV", System::kQzss},
       {L"$GXGSV", System::kNone},    {L"$G", System::kNone},       {L"", System::kNone},
   };
   for (const auto& [sentence, system] : talkers) {
@@ -58,6 +59,7 @@ TEST(ConstellationsTest, OneSatelliteWhateverNumberingTheReceiverUses) {
       // Another talker or system id: that system, however it numbers.
       {System::kGalileo, 5, {System::kGalileo, 5}},
       {System::kGalileo, 305, {System::kGalileo, 5}},
+      {System::kGalileo, 102, {System::kGalileo, 2}},
       {System::kGlonass, 67, {System::kGlonass, 3}},
       {System::kGlonass, 3, {System::kGlonass, 3}},
       {System::kBeiDou, 211, {System::kBeiDou, 11}},

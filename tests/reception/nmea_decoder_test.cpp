@@ -21,17 +21,49 @@ struct Row {
 };
 
 TEST(NmeaDecoderTest, Gga) {
+  using reception::UtcTime;
+  const Axis north{48, 7, 38, 3, L'N'}, east{11, 31, 0, 3, L'E'};
   const Row<nmea::Gga> rows[] = {
-      {L"$GPGGA,123519,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,,*47", {L'2', L"545.4"}},
-      {L"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,-12.0,M,46.9,M,,*47", {L'1', L"-12.0"}},
-      {L"$GPGGA,123519,4807.038,N,01131.000,E,,08,0.9,,M,46.9,M,,*47", {}},  // empty fields
-      {L"$GPGGA,123519,4807.038,N,01131.000,E,2", {L'2', std::nullopt}},      // cut short
-      {L"$GPGGA,1,2,N,3,E,2,08,0.9,545.4*47", {L'2', std::nullopt}},          // no comma after the altitude
-      {L"$GPGGA,1,2,N,3,E,*2,08,0.9,1.5,M*47", {L'*', L"1.5"}},               // a "*" does not end a field
-      {L"$GPGGA,123519", {}},
+      {L"$GPGGA,123519,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,,*47",
+       {L'2', L"545.4", UtcTime{12, 35, 19}, north, east}},
+      {L"$GPGGA,123519.60,4807.038,N,01131.000,E,1,08,0.9,-12.0,M,46.9,M,,*47",
+       {L'1', L"-12.0", UtcTime{12, 35, 19}, north, east}},
+      {L"$GPGGA,123519,4807.038,N,01131.000,E,,08,0.9,,M,46.9,M,,*47",
+       {{}, {}, UtcTime{12, 35, 19}, north, east}},  // empty fields
+      {L"$GPGGA,,,,,,0,,,,M,,M,,*66", {L'0'}},         // no fix yet
+      {L"$GPGGA,123519,4807.038,,01131.000,E,2", {L'2', std::nullopt, UtcTime{12, 35, 19}, {}, east}},  // cut short
+      {L"$GPGGA,1,2,N,3,E,2,08,0.9,545.4*47", {L'2', std::nullopt, UtcTime{1}}},  // no comma after the altitude
+      {L"$GPGGA,1,2,N,3,E,*2,08,0.9,1.5,M*47", {L'*', L"1.5", UtcTime{1}}},       // a "*" does not end a field
+      {L"$GPGGA,123519", {.time = UtcTime{12, 35, 19}}},
       {L"", {}},
   };
   for (const auto& row : rows) EXPECT_EQ(nmea::DecodeGga(row.sentence), row.expected) << Utf8(row.sentence);
+}
+
+TEST(NmeaDecoderTest, GnsGllAndZda) {
+  using reception::UtcDate;
+  using reception::UtcTime;
+  const Row<nmea::Gns> gns[] = {
+      {L"$GNGNS,014035.00,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,*70",
+       {UtcTime{1, 40, 35}, Axis{43, 32, 69262, 5, L'S'}, Axis{172, 35, 48549, 5, L'E'}, L"RR", L"25.63"}},
+      {L"$GPGNS,,,,,,NNN,00,,,,,*3C", {.modes = L"NNN"}},
+      {L"$GNGNS,1*00", {.time = UtcTime{1}}},
+  };
+  for (const auto& row : gns) EXPECT_EQ(nmea::DecodeGns(row.sentence), row.expected) << Utf8(row.sentence);
+  const Row<nmea::Gll> gll[] = {
+      {L"$INGLL,4426.1130,N,07140.5579,W,194102,A*2C",
+       {Axis{44, 26, 1130, 4, L'N'}, Axis{71, 40, 5579, 4, L'W'}, UtcTime{19, 41, 2}, L'A'}},
+      {L"$GPGLL,5012.790800,N,00806.879600,W,130711,A,D*5B",
+       {Axis{50, 12, 790800, 6, L'N'}, Axis{8, 6, 879600, 6, L'W'}, UtcTime{13, 7, 11}, L'A', L'D'}},
+      {L"$GPGLL,,,,,,V,N*64", {.status = L'V', .mode = L'N'}},
+  };
+  for (const auto& row : gll) EXPECT_EQ(nmea::DecodeGll(row.sentence), row.expected) << Utf8(row.sentence);
+  const Row<nmea::Zda> zda[] = {
+      {L"$GPZDA,193913.00,07,09,2018,00,00*63", {UtcTime{19, 39, 13}, UtcDate{7, 9, 18}}},
+      {L"$GPZDA,193913.00,07,,2018,00,00*63", {UtcTime{19, 39, 13}}},  // a date is whole or none
+      {L"$GPZDA,,,,,,*48", {}},
+  };
+  for (const auto& row : zda) EXPECT_EQ(nmea::DecodeZda(row.sentence), row.expected) << Utf8(row.sentence);
 }
 
 TEST(NmeaDecoderTest, Gsa) {
@@ -86,6 +118,8 @@ TEST(NmeaDecoderTest, Gsv) {
       {L"$GPGSV,4,1,15,02,11,115,36,0$PTNTA,B*11",
        {9, 4, 1, 15, {Satellite{2, 11, 115, 36}}, {Int(0, true, false), {}}, {}}},
       {L"$GPGSV,1,1,-3,07,40,083,46*70", {7, 1, 1, -3, {Satellite{7, 40, 83, 46}}, {}}},
+      // Quectel's: the signal id, then the system id (4, BeiDou).
+      {L"$PQGSV,4,4,14,23,09,350,,0,4*6C", {9, 4, 4, 14, {Satellite{23, 9, 350, {}}}, {0, 4}, 0, 4}},
       // No "*": no fields.
       {L"$GPGSV,3,1,12,05,40,083,46", {}},
       {L"$GPGSV*75", {}},
@@ -133,7 +167,24 @@ TEST(NmeaDecoderTest, Rmc) {
       {L"$GPRMC,12", {{}, {}, {}, {}, {}}},  // no "*": no time
       {L"", {}},
   };
-  for (const auto& row : rows) EXPECT_EQ(nmea::DecodeRmc(row.sentence), row.expected) << Utf8(row.sentence);
+  for (const auto& row : rows) EXPECT_EQ(nmea::DecodeRmc(row.sentence).navigation, row.expected) << Utf8(row.sentence);
+
+  // The status and the mode letter (NMEA 2.3) by their own fields.
+  struct StatusRow {
+    const wchar_t* sentence;
+    std::optional<wchar_t> status, mode;
+  };
+  const StatusRow statuses[] = {
+      {L"$GNRMC,132819.60,A,4134.49795459,N,09345.03431408,W,0.148,124.888,180320,11.5985,E,D*3F", L'A', L'D'},
+      {L"$GPRMC,123519,V,,,,,,,230394,,,N*53", L'V', L'N'},
+      {L"$GPRMC,005947.00,A,3715.6616,N,12157.6709,W,0.0,0.0,080710,,*2F", L'A', {}},
+      {L"$GPRMC,1", {}, {}},
+  };
+  for (const StatusRow& row : statuses) {
+    const nmea::Rmc rmc = nmea::DecodeRmc(row.sentence);
+    EXPECT_EQ(rmc.status, row.status) << Utf8(row.sentence);
+    EXPECT_EQ(rmc.mode, row.mode) << Utf8(row.sentence);
+  }
 }
 
 TEST(NmeaDecoderTest, InOrderStopsAtTheFirstFieldWithoutANumberAndAfterTrailingText) {

@@ -105,7 +105,7 @@ TEST(NmeaFieldsTest, FieldsRunFromTheTagToTheLastStarOrToTheEnd) {
   EXPECT_TRUE(FieldsOf(L"$GPGGA", Fields::kToEnd).empty());
 }
 
-TEST(NmeaFieldsTest, SentenceTagIsTheTypeFromAKnownTalker) {
+TEST(NmeaFieldsTest, SentenceTagIsTheTypeFromAnyTalker) {
   struct Case {
     const wchar_t* line;
     const wchar_t* type;
@@ -116,7 +116,9 @@ TEST(NmeaFieldsTest, SentenceTagIsTheTypeFromAKnownTalker) {
       {L"$GNGSA,A,3*00", L"GSA", 0},
       {L"$PQGSV,1,1,00*00", L"GSV", 0},
       {L"\xB5\x62,$GNRMC,1*00", L"RMC", 3},  // after bytes of another protocol
-      {L"$GXRMC,1*00", L"RMC", -1},           // unknown talker
+      {L"$INRMC,1*00", L"RMC", 0},            // any talker
+      {L"$G1RMC,1*00", L"RMC", -1},           // a talker is two capitals
+      {L"$$GNRMC,1*00", L"RMC", 1},
       {L"$GPGSAX", L"GSV", -1},
       {L"$GPRMC,1 $GAGGA,2", L"GGA", 9},      // anywhere on the line
       {L"$GP", L"GSA", -1},                    // cut short

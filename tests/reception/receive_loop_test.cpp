@@ -19,10 +19,10 @@ using testsupport::Click;
 
 constexpr const char* kSync = "$GPTXT,sync\r\n";
 constexpr const char* kGsaNoFix = "$GPGSA,A,1,,,,,,,,,,,,,,,*1E\r\n";
-constexpr const char* kGsa3d = "$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39\r\n";
+constexpr const char* kGsa3d = "$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*35\r\n";
 
 // What the store holds after `sentence` was routed as an RMC, or as a GSA.
-reception::Navigation AsRmc(const wchar_t* sentence) { return nmea::DecodeRmc(sentence); }
+reception::Navigation AsRmc(const wchar_t* sentence) { return nmea::DecodeRmc(sentence).navigation; }
 reception::Dops AsGsa(const wchar_t* sentence) { return nmea::DecodeGsa(sentence).dops; }
 
 class ReceiveLoopTest : public CnPageTest {
@@ -77,7 +77,7 @@ TEST_F(ReceiveLoopTest, CharacterBeforeTheLineFeedIsDroppedWhateverItIs) {
 
 TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
   m_line.Read(kSync)
-      .Read("$Version $GPGGA,1,2,N,3,E,2,08,0.9,545.4,M*47\r\n")
+      .Read("$Version $GPGGA,1,2,N,3,E,2,08,0.9,545.4,M*13\r\n")
       .Then([this] {
         EXPECT_EQ(g_altitudeText, CString(L"unchanged"));
         EXPECT_TRUE(g_dgpsSuffix.IsEmpty());
@@ -85,7 +85,7 @@ TEST_F(ReceiveLoopTest, FirstMatchingRowDecides) {
       .Read("$GPRMC,1 $CIS*00\r\n")
       .Read("$PSRF201:setWAASPrn,120\r\n$PSRF201:Set_WAAS,1\r\n")
       .Read("$PSRF201:OnTimeMs,300\r\n$PSRF201:LPIntervalMs,1000\r\n")
-      .Read("$GPGGA,1,2,N,3,E,2,08,0.9,17.5,M*47 $GPGSA\r\n");
+      .Read("$GPGGA,1,2,N,3,E,2,08,0.9,17.5,M*20 $GPGSA\r\n");
   g_altitudeText = L"unchanged";
   RunSession();
   EXPECT_EQ(g_navigation.time.hours, 1);
@@ -111,7 +111,7 @@ TEST_F(ReceiveLoopTest, GsaLinesWithoutAFixAreCounted) {
 }
 
 TEST_F(ReceiveLoopTest, ResetThenVersionResetsTheDisplayOnceAndKeepsTheUsedList) {
-  m_line.Read(kSync).Read(kGsa3d).Read("$GPGSV,1,1,03,04,40,083,46,05,17,308,41,09,07,344,39*75\r\n");
+  m_line.Read(kSync).Read(kGsa3d).Read("$GPGSV,1,1,03,04,40,083,46,05,17,308,41,09,07,344,39*49\r\n");
   m_line.Then([this] { Click(m_page, gps_status_dialog::IDC_RESET); });
   m_line.Then([this] {
     EXPECT_EQ(m_page.IsResetPending(), 1);
@@ -127,7 +127,7 @@ TEST_F(ReceiveLoopTest, ResetThenVersionResetsTheDisplayOnceAndKeepsTheUsedList)
     EXPECT_EQ(m_page.UsedPrns()[1], 5);
     EXPECT_EQ(g_fixSeen, 0);
   });
-  m_line.Read("$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75\r\n").Read("$Version 1.0\r\n");
+  m_line.Read("$GPGSV,1,1,02,04,40,083,46,05,17,308,41*7F\r\n").Read("$Version 1.0\r\n");
   RunSession();
   EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L" 2"));
   EXPECT_EQ(m_line.Written(), sirf::Reset().ToBytes() + std::string("\r\n\0", 3));
@@ -141,19 +141,21 @@ TEST_F(ReceiveLoopTest, BytesAfterAZeroByteDoNotReachTheText) {
 
 TEST_F(ReceiveLoopTest, SentencesOfEveryKnownTalkerAreRoutedByTheirType) {
   m_line.Read(kSync)
-      .Read("$GPRMC,120000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*6A\r\n")
-      .Read("$GARMC,130000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*6A\r\n")  // the next fix from Galileo
+      .Read("$GPRMC,120000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*13\r\n")
+      .Read("$GARMC,130000,A,4807.0380,N,01131.0000,E,0.0,0.0,230394,,*03\r\n")  // the next fix from Galileo
       .Then([] { EXPECT_EQ(g_navigation.time.hours, 13); })
-      .Read("$GXRMC,1*00\r\n")  // an unknown talker: logged only
-      .Then([] { EXPECT_EQ(g_navigation.time.hours, 13); })
+      .Read("$INRMC,140000*72\r\n")  // any talker
+      .Then([] { EXPECT_EQ(g_navigation.time.hours, 14); })
+      .Read("$G1RMC,150000*02\r\n")  // not a talker: logged only
+      .Then([] { EXPECT_EQ(g_navigation.time.hours, 14); })
       .Read("$GPTXT,$GARMC\r\n")  // a tag anywhere in the line, even without fields
       .Then([] { EXPECT_EQ(g_navigation, AsRmc(L"$GARMC")); })
-      .Read("$GLGGA,1,2,N,3,E,2,08,0.9,17.5,M,,*47\r\n")
-      .Read("$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*00\r\n");
+      .Read("$GLGGA,1,2,N,3,E,2,08,0.9,17.5,M,,*3C\r\n")
+      .Read("$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*2F\r\n");
   RunSession();
   EXPECT_EQ(g_altitudeText, CString(L"17.5"));
   EXPECT_EQ(g_dgpsSuffix, CString(L"+DGPS"));
-  EXPECT_EQ(g_dops, AsGsa(L"$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*00"));
+  EXPECT_EQ(g_dops, AsGsa(L"$BDGSA,A,3,13,,,,,,,,,,,,1.5,0.9,1.2*2F"));
   EXPECT_EQ(m_page.IsMultiGnss(), 1);
   EXPECT_EQ(g_fixText, CString(L"3D+DGPS"));
 }
@@ -163,7 +165,7 @@ TEST_F(ReceiveLoopTest, GstGivesTheErrorEstimatesOfItsSessionAndLeavesTheOthersE
       .Then([] { g_errorEstimates.horizontal = 2.5; })  // as another protocol reported it
       .Read("$GNGST,193335.00,141,3.2,2.1,68,0.93,1.2,2.3*47\r\n")
       .Then([] { EXPECT_EQ(g_errorEstimates, (reception::ErrorEstimates{0.93, 1.2, 2.3, 2.5})); })
-      .Read("$GPGST,193336.00,141,3.2,2.1,68,,1.1,*47\r\n");
+      .Read("$GPGST,193336.00,141,3.2,2.1,68,,1.1,*62\r\n");
   RunSession();
   EXPECT_EQ(g_errorEstimates, (reception::ErrorEstimates{{}, 1.1, {}, 2.5}));
   // The next session starts without them.
@@ -174,21 +176,21 @@ TEST_F(ReceiveLoopTest, GstGivesTheErrorEstimatesOfItsSessionAndLeavesTheOthersE
 TEST_F(ReceiveLoopTest, OtherTalkersAreReadFromTheirTagAcrossBinaryFramesAndZeroBytes) {
   // u-blox mixes UBX frames (zero bytes and commas in them) into its NMEA. Once the receiver has shown more than
   // GPS, zero bytes alone are left out and a sentence after a frame is stored from its "$".
-  static constexpr char kFrameThenRmc[] = "\xB5\x62\x01\x07\x00,\x02$GNRMC,2*00\r\n";
+  static constexpr char kFrameThenRmc[] = "\xB5\x62\x01\x07\x00,\x02$GNRMC,2*4B\r\n";
   m_line.Read(kSync)
-      .Read("$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*0B\r\n")
+      .Read("$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*3B\r\n")
       .Read(std::string(kFrameThenRmc, sizeof kFrameThenRmc - 1));
   RunSession();
-  EXPECT_EQ(g_navigation, AsRmc(L"$GNRMC,2*00"));
+  EXPECT_EQ(g_navigation, AsRmc(L"$GNRMC,2*4B"));
   EXPECT_EQ(g_messageLines, 3u);
 }
 
 TEST_F(ReceiveLoopTest, GsasOfSeveralConstellationsCountOncePerEpochWithoutAFix) {
   for (int epoch = 0; epoch < 3; ++epoch) {
-    m_line.Read("$GNRMC,1*00\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,1*00\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,2*00\r\n");
+    m_line.Read("$GNRMC,1*48\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,1*1D\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,2*1E\r\n");
   }
   m_line.Then([] { EXPECT_EQ(g_noFixGsaCount, 3); });
-  m_line.Read("$GNRMC,1*00\r\n$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*0B\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,2*00\r\n");
+  m_line.Read("$GNRMC,1*48\r\n$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*3B\r\n$GNGSA,A,1,,,,,,,,,,,,,,,,2*1E\r\n");
   RunSession();
   EXPECT_EQ(g_noFixGsaCount, 3);
   EXPECT_EQ(g_fixText, CString(L"3D"));
@@ -221,7 +223,7 @@ TEST_F(ReceiveLoopTest, SynchronisationLooksAtOneChunkAtATime) {
 TEST_F(ReceiveLoopTest, OnceSynchronisedNothingEndsTheSession) {
   m_line.Read(kSync);
   for (int i = 0; i < 15; ++i) m_line.Read("no tag here \xA0\xA2 at all");
-  m_line.Read("$GPRMC,235959*00\r\n");
+  m_line.Read("$GPRMC,235959*66\r\n");
   testsupport::AnswerScript noBoxes;
   RunSession();  // idle reads follow the last chunk: no question either
   EXPECT_TRUE(noBoxes.Calls().empty());
@@ -248,6 +250,33 @@ TEST_F(ReceiveLoopTest, TenChunksWithoutNmeaAreToleratedTheEleventhEndsTheSessio
   ASSERT_EQ(answers.Calls().size(), 1u);
   EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
   ExpectClosedButtons();
+}
+
+TEST_F(ReceiveLoopTest, AnyWholeSentenceProvesTheRateEvenAcrossReads) {
+  // A receiver that begins with its own sentences, each over two reads: the first whole one ends the
+  // waiting, before the eleventh chunk.
+  const std::string own = "$PERC,GPsts,0,0,2,010011111111011111*79\r\n";
+  for (int i = 0; i < 8; ++i) m_line.Read("garbage");
+  for (int i = 0; i < 6; ++i) m_line.Read(own.substr(0, 20)).Read(own.substr(20));
+  m_line.Read(kSync);
+  {
+    testsupport::AnswerScript noBoxes;
+    RunSession();
+    EXPECT_TRUE(noBoxes.Calls().empty());
+  }
+  EXPECT_EQ(m_page.ChunksWithoutNmea(), 9);
+
+  // Sentence-like text that is not one still counts as a chunk without NMEA: a wrong checksum, a lower-case
+  // address, no fields.
+  ScriptedLine other;
+  platform::MapPort(1, [other] () mutable { return other.OpenDevice(); });
+  for (const char* noise : {"$PERC,GPsts,0*00\r\n", "$perc,x\r\n", "$PERC\r\n", "$PE,x\r\n"}) {
+    for (int i = 0; i < 3; ++i) other.Read(noise);
+  }
+  testsupport::AnswerScript answers({{L"Baud  Rate set error!!", IDOK}});
+  Click(m_page, gps_status_dialog::IDC_OPEN);
+  testsupport::Pump();
+  EXPECT_EQ(answers.Calls().size(), 1u);
 }
 
 TEST_F(ReceiveLoopTest, MessageLogIsEmptiedWhenItPassesTenThousandCharacters) {

@@ -234,6 +234,18 @@ TEST(SkyViewTest, ASessionSpeaksBeyondGpsFromItsFirstSentenceOfAnotherSystem) {
   }
 }
 
+TEST(SkyViewTest, EachReceiversNumberingGivesTheSatellitesOwnConstellationAndNumber) {
+  SkyView sky;
+  // Quectel: $PQGSV and $PQGSA name BeiDou by system id 4; QZ is QZSS's talker; Galileo 101-136; BeiDou
+  // 201-263 from BD; GLONASS 65-96 from GL; SBAS 33-64 and 120-158 from GP.
+  Feed(sky, {L"$PQGSV,1,1,02,04,,,32,12,46,282,30,0,4*54", L"$PQGSA,A,3,12,,,,,,,,,,,,1.2,0.9,0.9,4*3C",
+             L"$QZGSV,1,1,01,02,05,042,29*5E", L"$GAGSV,1,1,01,102,28,167,40*61", L"$BDGSV,1,1,01,219,,,47*50",
+             L"$GLGSV,1,1,01,82,20,345,17*7D", L"$GPGSV,1,1,02,44,10,100,30,120,11,101,31*00"});
+  EXPECT_EQ(Listed(sky), (Rows{"SBAS 120 11/101 L1:31", "SBAS 131 10/100 L1:30", "GLONASS 18 20/345 G1:17",
+                               "Galileo 2 28/167 E1:40", "BeiDou 4 -/- B1:32", "BeiDou 12 46/282 B1:30 used",
+                               "BeiDou 19 -/- B1:47", "QZSS 2 5/42 L1:29"}));
+}
+
 TEST(SkyViewTest, MoreThanTwelveInViewShowsTheUsedThenTheStrongestInAFixedOrder) {
   SkyView sky;
   Feed(sky, {L"$GPGSV,3,1,10,01,1,1,20,02,1,1,45,03,1,1,30,04,1,1,44*75",
@@ -248,13 +260,13 @@ TEST(SkyViewTest, MoreThanTwelveInViewShowsTheUsedThenTheStrongestInAFixedOrder)
 
 TEST(SkyViewTest, BadInputStaysWithinItsBounds) {
   SkyView sky;
-  Feed(sky, {L"$GXGSV,1,1,01,05,40,083,41*75",                     // unknown talker
+  Feed(sky, {L"$GXGSV,1,1,01,05,40,083,41*75",                     // an unknown talker speaks as GN
              L"$GPGSV,1,1,01,00,40,083,41,-4,1,1,1,999,1,1,1*75",  // not satellites
              L"$GPGSV,1,1,01,05,x,083,2147483648*75",               // unreadable fields count as empty
              L"$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,9*0B",          // system id out of range: the numbers decide
              L"$GPGSV,3,9,01,06,1,1,30*75", L"$GPGSV,1,3,01,07,1,1,30*75",  // groups that contradict each other
              L"$GPGSV,-1,-1,-1*75", L"$GPGSV*75", L"$GPGSV,1,1,01,05"});
-  EXPECT_EQ(Shown(sky), (Rows{"GPS 5/0", "GPS 6/30", "GPS 7/30"}));
+  EXPECT_EQ(Shown(sky), (Rows{"GPS 5/41", "GPS 6/30", "GPS 7/30"}));
   EXPECT_TRUE(sky.IsUsed(System::kGps, 5));
 
   // More satellites and used ones than any receiver has.

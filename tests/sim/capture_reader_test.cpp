@@ -52,18 +52,24 @@ std::string Joined(const std::vector<std::string>& parts) {
   return all;
 }
 
-TEST_F(CaptureReaderTest, EpochsEndWhereTheRmcOrGgaTimeChanges) {
+TEST_F(CaptureReaderTest, EpochsEndWhereTheTimeOfAPositionSentenceChanges) {
   const Pieces read = ReadAll(File("epochs.log",
                                    "# header\n# more\n"
                                    "$GPGSV,3,3,12*00\n"
                                    "$GPRMC,095255.810,V*00\n$GPVTG,0.00*00\n\r\n\n"
                                    "$GPGGA,095257.809,x*00\r\n$GPRMC,095257.809,V*00\n"
-                                   "$GNGGA,095258.809*00\n$GNGSA,A,1*00\n$GPGSV,1,1*00\n$GNRMC,095258.809*00"));
+                                   "$GNGGA,095258.809*00\n$GNGSA,A,1*00\n$GPGSV,1,1*00\n$GNRMC,095258.809*00\n"
+                                   "$INGLL,4426.1130,N,07140.5579,W,095259,A*2C\n$INVTG,77.5,T*5B\n"
+                                   "$$GNRMC,095300.000,A*11\n\xB5\x62\x01$GNGNS,095300.000,4723.0*00\n"
+                                   "x$GPGNS,095301,4723.0*00\n"));
   ASSERT_FALSE(read.binary);
   EXPECT_EQ(read.epochs, (std::vector<std::string>{
                              "$GPGSV,3,3,12*00\r\n$GPRMC,095255.810,V*00\r\n$GPVTG,0.00*00\r\n",
                              "$GPGGA,095257.809,x*00\r\n$GPRMC,095257.809,V*00\r\n",
-                             "$GNGGA,095258.809*00\r\n$GNGSA,A,1*00\r\n$GPGSV,1,1*00\r\n$GNRMC,095258.809*00\r\n"}));
+                             "$GNGGA,095258.809*00\r\n$GNGSA,A,1*00\r\n$GPGSV,1,1*00\r\n$GNRMC,095258.809*00\r\n",
+                             "$INGLL,4426.1130,N,07140.5579,W,095259,A*2C\r\n$INVTG,77.5,T*5B\r\n",
+                             "$$GNRMC,095300.000,A*11\r\n\xB5\x62\x01$GNGNS,095300.000,4723.0*00\r\n",
+                             "x$GPGNS,095301,4723.0*00\r\n"}));
 }
 
 // Every recording as the whole-file reading saw it: text lines (CR dropped,

@@ -23,7 +23,7 @@ class DatePageTest : public positiontest::PositionTest {
   // One refresh tick of the shown page.
   void Tick() { RunFor(1000); }
   // An RMC or GSA taken into the store as the reception loop takes it.
-  static void ReceiveRmc(const CString& rmc) { g_navigation = nmea::DecodeRmc(rmc.str()); }
+  static void ReceiveRmc(const CString& rmc) { g_navigation = nmea::DecodeRmc(rmc.str()).navigation; }
   static void ReceiveGsa(const CString& gsa) { g_dops = nmea::DecodeGsa(gsa.str()).dops; }
   CDatePage page;
 };
@@ -63,13 +63,13 @@ const RmcCase kRmcCases[] = {
     // "038" is 0.038 minutes (2.28 seconds), whatever number of digits a receiver writes.
     {"three digit fraction", L"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
      L"48\u00B007'2.28'' N", L"011\u00B031'0.00'' E", 48.07038, 11.31, L"41.48", L"84.40"},
-    {"south and west", L"$GPRMC,030719.000,A,3747.0873,S,07544.9356,W,0.69,181.39,311214,,,A*7D",
+    {"south and west", L"$GPRMC,030719.000,A,3747.0873,S,07544.9356,W,0.69,181.39,311214,,,A*64",
      L"37\u00B047'5.24'' S", L"075\u00B044'56.14'' W", -37.470873, -75.449356, L"1.28", L"181.39"},
     // Only "N" and "E" count as positive, whatever the other letter is.
-    {"unknown hemisphere letters", L"$GPRMC,000000,A,1000.0000,n,02000.0000,X,,,010100,,*00",
+    {"unknown hemisphere letters", L"$GPRMC,000000,A,1000.0000,n,02000.0000,X,,,010100,,*23",
      L"10\u00B000'0.00'' n", L"020\u00B000'0.00'' X", -10.0, -20.0, L"0.00", L"0.00"},
     // An empty speed stops the scan before the course.
-    {"empty speed with a course", L"$GPRMC,000000,A,1000.0000,N,02000.0000,E,,123.4,010100,,*00",
+    {"empty speed with a course", L"$GPRMC,000000,A,1000.0000,N,02000.0000,E,,123.4,010100,,*34",
      L"10\u00B000'0.00'' N", L"020\u00B000'0.00'' E", 10.0, 20.0, L"0.00", L"0.00"},
 };
 
@@ -128,7 +128,7 @@ TEST_F(DatePageTest, MinutesFractionOfAnyLengthStandsForItsOwnDigits) {
   }
 
   // Four digits are computed exactly as they always were.
-  ReceiveRmc(L"$GPRMC,123519,A,4807.0383,N,01131.9999,E,0.0,0.0,230394,,*6A");
+  ReceiveRmc(L"$GPRMC,123519,A,4807.0383,N,01131.9999,E,0.0,0.0,230394,,*1E");
   Tick();
   EXPECT_EQ(g_latitude, 48 + 7 * 0.01 + 383 * 0.000001);
   EXPECT_EQ(g_longitude, 11 + 31 * 0.01 + 9999 * 0.000001);
@@ -154,7 +154,7 @@ TEST_F(DatePageTest, DopsFixAndAltitude) {
   } cases[] = {
       {L"$GPGSA,A,3,17,28,06,01,30,20,26,13,,,,,1.8,1.1,1.5*33", L"1.8", L"1.1", L"1.5"},
       // Ten commas: the comma search runs out, starts over and lands on comma 4.
-      {L"$GPGSA,A,3,04,1.5,2.5,3.5,,,,*00", L"1.5", L"2.5", L"3.5"},
+      {L"$GPGSA,A,3,04,1.5,2.5,3.5,,,,*1F", L"1.5", L"2.5", L"3.5"},
       {L"$GPGSA,A,1,,,,,,,,,,,,,,,*1E", L"0.0", L"0.0", L"0.0"},
   };
   g_fixText = L"3D+DGPS";

@@ -46,8 +46,8 @@ TEST_F(CnPageTest, StartsWithTheTemplateButtonStatesAndEmptyFields) {
 TEST_F(CnPageTest, DisplayResetClearsTheSessionCountersAndAppliesTheBaudChoice) {
   testsupport::SelectItem(m_page, gps_status_dialog::IDC_BAUD_LIST, 2);
   testsupport::Pump();
-  Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39");
-  Receive(L"$GPGSV,1,1,02,04,40,083,46,05,17,308,41*75");
+  Receive(L"$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*35");
+  Receive(L"$GPGSV,1,1,02,04,40,083,46,05,17,308,41*7F");
   g_noFixGsaCount = 12;
   g_fixText = L"3D";
 

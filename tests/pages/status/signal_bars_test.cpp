@@ -41,9 +41,9 @@ class SignalBarsTest : public CnPageTest {
 };
 
 TEST_F(SignalBarsTest, BarLengthFollowsSnrAndColourFollowsTheUsedList) {
-  Receive(L"$GPGSA,A,3,01,03,05,,,,,,,,,,2.5,1.3,2.1*39");
-  Receive(L"$GPGSV,2,1,06,01,40,083,20,02,17,308,21,03,07,344,35,04,22,228,50*75");
-  Receive(L"$GPGSV,2,2,06,05,10,010,60,00,10,010,40*70");
+  Receive(L"$GPGSA,A,3,01,03,05,,,,,,,,,,2.5,1.3,2.1*33");
+  Receive(L"$GPGSV,2,1,06,01,40,083,20,02,17,308,21,03,07,344,35,04,22,228,50*74");
+  Receive(L"$GPGSV,2,2,06,05,10,010,60,00,10,010,40*78");
 
   const CRect client = ClientOf(0);
   const int width = client.Width();
@@ -69,22 +69,22 @@ TEST_F(SignalBarsTest, BarLengthFollowsSnrAndColourFollowsTheUsedList) {
 
 TEST_F(SignalBarsTest, HugeSnrFillsTheWidthWithoutOverflow) {
   // A negative SNR is taken as unsigned, far above 50.
-  Receive(L"$GPGSV,1,1,02,01,40,083,-1,02,17,308,2147483647*75");
+  Receive(L"$GPGSV,1,1,02,01,40,083,-1,02,17,308,2147483647*6C");
   EXPECT_EQ(BarLength(0, kBlue), ClientOf(0).Width());
   EXPECT_EQ(BarLength(1, kBlue), ClientOf(1).Width());
 }
 
 TEST_F(SignalBarsTest, TwelveUsedSatellitesAreAllGreen) {
-  Receive(L"$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.0,1.0,1.0*00");
-  Receive(L"$GPGSV,3,1,13,01,1,1,40,02,1,1,40,03,1,1,40,04,1,1,40*75");
-  Receive(L"$GPGSV,3,2,13,05,1,1,40,06,1,1,40,07,1,1,40,08,1,1,40*75");
-  Receive(L"$GPGSV,3,3,13,09,1,1,40,10,1,1,40,11,1,1,40,13,1,1,40*75");
+  Receive(L"$GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.0,1.0,1.0*30");
+  Receive(L"$GPGSV,3,1,13,01,1,1,40,02,1,1,40,03,1,1,40,04,1,1,40*7D");
+  Receive(L"$GPGSV,3,2,13,05,1,1,40,06,1,1,40,07,1,1,40,08,1,1,40*76");
+  Receive(L"$GPGSV,3,3,13,09,1,1,40,10,1,1,40,11,1,1,40,13,1,1,40*71");
   for (int slot = 0; slot < 11; ++slot) EXPECT_GT(BarLength(slot, kGreen), 0) << slot;
   EXPECT_GT(BarLength(11, kBlue), 0);  // PRN 13 is not in the list
 }
 
 TEST_F(SignalBarsTest, ClearedBarShowsABlackFrameWithWhiteInside) {
-  Receive(L"$GPGSV,1,1,01,01,40,083,45*75");
+  Receive(L"$GPGSV,1,1,01,01,40,083,45*47");
   m_page.ClearSignalBar(m_page.BarControl(0));
   const CRect client = ClientOf(0);
   EXPECT_EQ(Pixel(0, 0, 0), kBlack);
@@ -108,7 +108,7 @@ std::string ShownText(CWnd& page, int id) {
 TEST_F(SignalBarsTest, AThreeDigitPrnShowsWholeInItsField) {
   // SBAS satellites next to GPS 29: with its first digit lost, 123 would read
   // as GPS 23 and 129 as a second 29.
-  Receive(L"$GPGSV,1,1,04,29,40,083,45,123,30,200,38,129,20,100,33,07,10,010,31*75");
+  Receive(L"$GPGSV,1,1,04,29,40,083,45,123,30,200,38,129,20,100,33,07,10,010,31*7E");
   const char* const expected[] = {"29", "123", "129", "07"};
   for (int slot = 0; slot < 4; ++slot) {
     EXPECT_EQ(ShownText(m_page, gps_status_dialog::kSlotIds[slot].prn), expected[slot]) << slot;
@@ -122,7 +122,7 @@ TEST_F(SignalBarsTest, AThreeDigitPrnShowsWholeInItsField) {
   EXPECT_EQ(narrow->font(), m_page.GetWidget()->font());
 
   // Back to two digits in that slot: the page's font again.
-  Receive(L"$GPGSV,1,1,03,29,40,083,45,23,30,200,38,07,10,010,31*75");
+  Receive(L"$GPGSV,1,1,03,29,40,083,45,23,30,200,38,07,10,010,31*41");
   EXPECT_EQ(ShownText(m_page, gps_status_dialog::kSlotIds[1].prn), "23");
   EXPECT_EQ(wide->font(), m_page.GetWidget()->font());
 }
