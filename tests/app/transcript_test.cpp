@@ -522,7 +522,7 @@ TEST_P(MultiConstellationTranscriptTest, AgreesWithTheSecondOpinion) {
 
 INSTANTIATE_TEST_SUITE_P(Recordings, MultiConstellationTranscriptTest,
                          testing::Values("neo-m8n.log", "quectel-l76k-nmea.log", "st-teseo-liv3f.log",
-                                         "ublox-zed-f9t-ubx_nmea_l5.log", "sirfstarv-nmea.log"),
+                                         "ublox-zed-f9t-ubx_nmea_l5.log", "sirfstarv-nmea.log", "st-teseo-liv4f.log"),
                          testsupport::RecordingTestName);
 
 class BinaryRecordingTranscriptTest : public testsupport::GpsViewTest {};
