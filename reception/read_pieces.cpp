@@ -6,14 +6,6 @@
 #include "link/sirf_binary.h"
 
 namespace reception {
-namespace {
-
-bool HoldsSirfStart(std::span<const BYTE> bytes) {
-  constexpr BYTE kStart[] = {kSirfStart1, kSirfStart2};
-  return std::search(bytes.begin(), bytes.end(), std::begin(kStart), std::end(kStart)) != bytes.end();
-}
-
-}  // namespace
 
 void ReadPieces::Restart() {
   m_splitter.Clear();
@@ -35,8 +27,8 @@ bool ReadPieces::HoldsUbxFrame() const {
 bool ReadPieces::HoldsSirfBinaryStart(bool orHeld) const {
   const auto& pieces = m_splitter.Pieces();
   return std::any_of(pieces.begin(), pieces.end(),
-                     [](const auto& piece) { return !piece.isFrame && HoldsSirfStart(piece.bytes); }) ||
-         (orHeld && HoldsSirfStart(m_splitter.Held()));
+                     [](const auto& piece) { return !piece.isFrame && ::HoldsSirfBinaryStart(piece.bytes); }) ||
+         (orHeld && ::HoldsSirfBinaryStart(m_splitter.Held()));
 }
 
 CString ReadPieces::OtherProtocolMessage() const {
