@@ -107,17 +107,26 @@ reception::UtcDate DateOfDay(std::int64_t days) {
   return DateOf(int(year), month, day);
 }
 
-// A list of `count` entries of `size` bytes from `first` on; false when the
-// payload is shorter.
-bool HoldsEntries(std::span<const BYTE> payload, std::size_t first, std::size_t count, std::size_t size) {
-  return payload.size() >= first + count * size;
-}
-
 void AddSignal(SkyReport& report, const SatelliteId& id, int snr, std::optional<int> elevation,
                std::optional<int> azimuth, Band band, bool used) {
   if (id.system == System::kNone) return;
   report.listed.push_back({id, id.number, elevation, azimuth, snr, band});
   if (used) report.used.push_back({id, id.number});
+}
+
+// A sky message: the time of week, at `countAt` the number of entries, and
+// from byte 8 on that many of `size` bytes, each taken by `take`.
+template <class Take>
+std::optional<SkyReport> DecodeEntries(std::span<const BYTE> payload, std::size_t countAt, std::size_t size, Take take) {
+  constexpr std::size_t kFirst = 8;
+  if (payload.size() < kFirst) return std::nullopt;
+  const Fields f{payload};
+  const std::size_t count = f.U1(countAt);
+  if (payload.size() < kFirst + count * size) return std::nullopt;
+  SkyReport report;
+  report.iTow = f.U4(0);
+  for (std::size_t i = 0; i < count; ++i) take(f, kFirst + i * size, report);
+  return report;
 }
 
 }  // namespace
@@ -220,54 +229,27 @@ std::optional<NavDop> DecodeNavDop(std::span<const BYTE> payload) {
 }
 
 std::optional<SkyReport> DecodeNavSat(std::span<const BYTE> payload) {
-  constexpr std::size_t kFirst = 8, kSize = 12;
-  if (payload.size() < kFirst) return std::nullopt;
-  const Fields f{payload};
-  const std::size_t count = f.U1(5);
-  if (!HoldsEntries(payload, kFirst, count, kSize)) return std::nullopt;
-  SkyReport report;
-  report.iTow = f.U4(0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kFirst + i * kSize;
+  return DecodeEntries(payload, 5, 12, [](const Fields& f, std::size_t at, SkyReport& report) {
     const std::optional<int> elevation = Elevation(f.I1(at + 3));
     AddSignal(report, SatelliteOf(f.U1(at), f.U1(at + 1)), f.U1(at + 2), elevation,
               elevation ? Azimuth(f.I2(at + 4)) : std::nullopt, Band::kL1, f.U4(at + 8) & 0x08);
-  }
-  return report;
+  });
 }
 
 std::optional<SkyReport> DecodeNavSvInfo(std::span<const BYTE> payload) {
-  constexpr std::size_t kFirst = 8, kSize = 12;
-  if (payload.size() < kFirst) return std::nullopt;
-  const Fields f{payload};
-  const std::size_t count = f.U1(4);
-  if (!HoldsEntries(payload, kFirst, count, kSize)) return std::nullopt;
-  SkyReport report;
-  report.iTow = f.U4(0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kFirst + i * kSize;
+  return DecodeEntries(payload, 4, 12, [](const Fields& f, std::size_t at, SkyReport& report) {
     const std::optional<int> elevation = Elevation(f.I1(at + 5));
     AddSignal(report, SatelliteOfSvInfo(f.U1(at + 1)), f.U1(at + 4), elevation,
               elevation ? Azimuth(f.I2(at + 6)) : std::nullopt, Band::kL1, f.U1(at + 2) & 0x01);
-  }
-  return report;
+  });
 }
 
 std::optional<SkyReport> DecodeNavSig(std::span<const BYTE> payload) {
-  constexpr std::size_t kFirst = 8, kSize = 16;
-  if (payload.size() < kFirst) return std::nullopt;
-  const Fields f{payload};
-  const std::size_t count = f.U1(5);
-  if (!HoldsEntries(payload, kFirst, count, kSize)) return std::nullopt;
-  SkyReport report;
-  report.iTow = f.U4(0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kFirst + i * kSize;
+  return DecodeEntries(payload, 5, 16, [](const Fields& f, std::size_t at, SkyReport& report) {
     const SatelliteId id = SatelliteOf(f.U1(at), f.U1(at + 1));
     AddSignal(report, id, f.U1(at + 6), std::nullopt, std::nullopt, BandOfSignal(id.system, f.U1(at + 2)),
               f.U2(at + 10) & 0x08);
-  }
-  return report;
+  });
 }
 
 SatelliteId SatelliteOf(int gnssId, int svId) {

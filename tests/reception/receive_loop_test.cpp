@@ -50,6 +50,29 @@ class ReceiveLoopTest : public CnPageTest {
     ASSERT_EQ(m_page.IsRunning(), 0);
   }
 
+  // The session asks whether the receiver is to leave SiRF binary; No ends the program.
+  void ExpectTheBinaryQuestionAndNoToEndTheProgram() {
+    EXPECT_EXIT(
+        {
+          platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
+            std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
+            return IDNO;
+          });
+          RunSession();
+        },
+        testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
+  }
+
+  // Opens COM1, whose session is to end with the one box `text` (caption "test"), answered OK.
+  void OpenUntilTheBox(const wchar_t* text) {
+    testsupport::AnswerScript answers({{text, IDOK}});
+    Click(m_page, gps_status_dialog::IDC_OPEN);
+    testsupport::Pump();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
+    ExpectClosedButtons();
+  }
+
   ScriptedLine m_line;
 };
 
@@ -259,14 +282,8 @@ TEST_F(ReceiveLoopTest, AnotherBinaryProtocolIsNamedInsteadOfAWrongRate) {
   std::string tsip = testsupport::ReadRecording("trimble-lassen_iq.log");
   tsip.erase(0, tsip.find("\n\x10") + 1);
   for (int i = 0; i < 11; ++i) m_line.Read(tsip.substr(std::size_t(i) * 50, 50));
-  testsupport::AnswerScript answers(
-      {{L"The GPS is sending the Trimble TSIP protocol.\ngpsview reads it through gpsd: start it with --port COMn=gpsd",
-        IDOK}});
-  Click(m_page, gps_status_dialog::IDC_OPEN);
-  testsupport::Pump();
-  ASSERT_EQ(answers.Calls().size(), 1u);
-  EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
-  ExpectClosedButtons();
+  OpenUntilTheBox(
+      L"The GPS is sending the Trimble TSIP protocol.\ngpsview reads it through gpsd: start it with --port COMn=gpsd");
 }
 
 // The start of a frame that never completes holds a SiRF start: it is asked
@@ -274,15 +291,7 @@ TEST_F(ReceiveLoopTest, AnotherBinaryProtocolIsNamedInsteadOfAWrongRate) {
 TEST_F(ReceiveLoopTest, ASirfStartHeldInAFrameStartIsAskedAtTheLastChance) {
   m_line.Read(std::string("\xB5\x62\x01\x07\xFF\xFF\xA0\xA2\x00\x02", 10));
   for (int i = 0; i < 10; ++i) m_line.Read(std::string(50, 'x'));
-  EXPECT_EXIT(
-      {
-        platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
-          std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
-          return IDNO;
-        });
-        RunSession();
-      },
-      testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
+  ExpectTheBinaryQuestionAndNoToEndTheProgram();
 }
 
 TEST_F(ReceiveLoopTest, GsasOfSeveralConstellationsCountOncePerEpochWithoutAFix) {
@@ -298,15 +307,7 @@ TEST_F(ReceiveLoopTest, GsasOfSeveralConstellationsCountOncePerEpochWithoutAFix)
 
 TEST_F(ReceiveLoopTest, BinaryStartAfterAZeroByteIsSeenWhileWaiting) {
   m_line.Read(std::string("0123456789\0\xA0\xA2\x00\x02", 15));
-  EXPECT_EXIT(
-      {
-        platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
-          std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
-          return IDNO;
-        });
-        RunSession();
-      },
-      testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
+  ExpectTheBinaryQuestionAndNoToEndTheProgram();
 }
 
 TEST_F(ReceiveLoopTest, SynchronisationLooksAtOneChunkAtATime) {
@@ -344,12 +345,7 @@ TEST_F(ReceiveLoopTest, TenChunksWithoutNmeaAreToleratedTheEleventhEndsTheSessio
   platform::MapPort(1, [other] () mutable { return other.OpenDevice(); });
   for (int i = 0; i < 11; ++i) other.Read("garbage");
   other.Read(kSync);
-  testsupport::AnswerScript answers({{L"Baud  Rate set error!!", IDOK}});
-  Click(m_page, gps_status_dialog::IDC_OPEN);
-  testsupport::Pump();
-  ASSERT_EQ(answers.Calls().size(), 1u);
-  EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
-  ExpectClosedButtons();
+  OpenUntilTheBox(L"Baud  Rate set error!!");
 }
 
 TEST_F(ReceiveLoopTest, MessageLogIsEmptiedWhenItPassesTenThousandCharacters) {
