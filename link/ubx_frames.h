@@ -26,7 +26,7 @@ inline constexpr BYTE kNav = 0x01;
 // The 8-bit Fletcher checksum of the bytes from class to the payload's end.
 std::array<BYTE, 2> Checksum(std::span<const BYTE> classToPayload);
 
-// A frame's payload length is the number its header says.
+// A whole frame's message: its class, id and payload.
 struct Frame {
   BYTE messageClass = 0;
   BYTE id = 0;
@@ -45,7 +45,10 @@ std::string MessageName(BYTE messageClass, BYTE id);
 // them (the NMEA text of a receiver that mixes both), in the order they came.
 // A frame split across reads is held until its last byte has come; bytes that
 // only looked like the start of one (the checksum does not match) go on as
-// the stream's other bytes, so nothing between frames is lost.
+// the stream's other bytes, so nothing between frames is lost. Such a false
+// start holds what follows it until as many bytes as its length says have
+// come (at most 64 KiB): they come late, never lost, and a frame among them
+// is still found.
 class FrameSplitter {
  public:
   struct Piece {
@@ -70,7 +73,7 @@ class FrameSplitter {
   std::vector<Piece> m_pieces;
 };
 
-// The frame a piece holds (its payload within the piece).
+// The message of a whole frame, sync to checksum (its payload within it).
 Frame FrameOf(std::span<const BYTE> wholeFrame);
 
 }  // namespace ubx
