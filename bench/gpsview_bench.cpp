@@ -1,12 +1,14 @@
-// Reception throughput and click-to-handler delay of the real session: the
-// reception loop with dispatch, parsers, store, drawing and the pages'
-// one-second updates, headless on the virtual clock.
+// Reception throughput (of NMEA, and of u-blox UBX) and click-to-handler
+// delay of the real session: the reception loop with dispatch, decoders,
+// store, drawing and the pages' one-second updates, headless on the virtual
+// clock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -24,36 +26,53 @@ namespace {
 
 constexpr std::size_t kStreamBytes = 20u << 20;
 
-// The NMEA captures without their "#" lines, repeated to at least 20 MB.
-// GPSVIEW_BENCH_STREAM names a file to write it to (for the reference decoder).
-const std::string& LongStream() {
-  static const std::string stream = [] {
-    std::string once;
-    for (const char* name : {"haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log"}) {
-      const std::string path = std::string(GPSVIEW_RECORDINGS_DIR) + "/" + name;
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        std::fprintf(stderr, "gpsview_bench: recording missing or unreadable: %s\n", path.c_str());
-        std::exit(1);
-      }
-      std::string line;
-      bool header = true;
-      while (std::getline(in, line)) {
-        if (header && !line.empty() && line[0] == '#') continue;
-        header = false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        once += line + "\r\n";
-      }
-    }
-    if (once.empty()) {
-      std::fprintf(stderr, "gpsview_bench: the recordings hold no NMEA lines\n");
-      std::exit(1);
-    }
-    std::string all;
-    while (all.size() < kStreamBytes) all += once;
-    if (const char* path = std::getenv("GPSVIEW_BENCH_STREAM")) std::ofstream(path, std::ios::binary) << all;
-    return all;
-  }();
+// A recording without its "#" lines: NMEA as lines each ended by CR LF, or
+// the bytes as they are.
+std::string Recorded(const char* name, bool lines) {
+  const std::string path = std::string(GPSVIEW_RECORDINGS_DIR) + "/" + name;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "gpsview_bench: recording missing or unreadable: %s\n", path.c_str());
+    std::exit(1);
+  }
+  std::string text;
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (header && !line.empty() && line[0] == '#') continue;
+    header = false;
+    if (lines && !line.empty() && line.back() == '\r') line.pop_back();
+    text += line + (lines ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+// The recordings repeated to at least 20 MB. `environment` names a variable
+// that names a file to write it to (for the reference decoder).
+std::string LongStream(std::initializer_list<const char*> names, bool lines, const char* environment) {
+  std::string once;
+  for (const char* name : names) once += Recorded(name, lines);
+  if (once.empty()) {
+    std::fprintf(stderr, "gpsview_bench: the recordings hold nothing\n");
+    std::exit(1);
+  }
+  std::string all;
+  while (all.size() < kStreamBytes) all += once;
+  if (const char* path = std::getenv(environment)) std::ofstream(path, std::ios::binary) << all;
+  return all;
+}
+
+const std::string& NmeaStream() {
+  static const std::string stream =
+      LongStream({"haicom-305N.log", "bu353s4.log", "et-332.log", "sirfstarv-nmea.log"}, true, "GPSVIEW_BENCH_STREAM");
+  return stream;
+}
+
+// u-blox receivers speaking UBX alone, from u-blox 4 to F9.
+const std::string& UbxStream() {
+  static const std::string stream = LongStream(
+      {"ublox-neo-m8t.log", "ublox-zed-f9p-hp.log", "navisys-gr8013.log", "ublox-lea-4t.log"}, false,
+      "GPSVIEW_BENCH_UBX_STREAM");
   return stream;
 }
 
@@ -82,8 +101,7 @@ class ReplayDevice : public platform::SerialDevice {
   std::size_t m_lineMicros = 0;
 };
 
-void ReceptionThroughput(benchmark::State& state) {
-  const std::string& stream = LongStream();
+void Throughput(benchmark::State& state, const std::string& stream) {
   for (auto _ : state) {
     auto pages = bench::MakeSession();
     bench::ShowLivePages(*pages);
@@ -92,7 +110,12 @@ void ReceptionThroughput(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(stream.size()));
 }
+
+void ReceptionThroughput(benchmark::State& state) { Throughput(state, NmeaStream()); }
 BENCHMARK(ReceptionThroughput)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void UbxReceptionThroughput(benchmark::State& state) { Throughput(state, UbxStream()); }
+BENCHMARK(UbxReceptionThroughput)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How long a click waits for its handler: input is only dispatched by the
 // pump between two reads. Virtual milliseconds; the receiver at 4800 baud

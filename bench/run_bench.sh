@@ -44,9 +44,18 @@ print([b for b in d if b.get('aggregate_name')=='median'][0]['bytes_per_second']
   # The whole program on the same bytes: a transcript of them, one line a second.
   s=$(date +%s.%N); "$build/gpsview" --transcript "$work/stream.nmea" >/dev/null; e=$(date +%s.%N)
   echo "$size / ($e - $s) / 1000000" | bc -l >>"$work/transcript_mbs"
+  # u-blox UBX: the u-blox recordings repeated, ours and gpsdecode's reading of the same bytes.
+  GPSVIEW_BENCH_UBX_STREAM="$work/stream.ubx" "$build/bench/gpsview_bench" --benchmark_filter=UbxReceptionThroughput \
+    --benchmark_format=json 2>/dev/null | python3 -c "import json,sys; d=json.load(sys.stdin)['benchmarks']
+print([b for b in d if b.get('aggregate_name')=='median'][0]['bytes_per_second']/1e6)" >>"$work/ours_ubx_mbs"
+  size=$(stat -c %s "$work/stream.ubx")
+  s=$(date +%s.%N); gpsdecode <"$work/stream.ubx" >/dev/null; e=$(date +%s.%N)
+  echo "$size / ($e - $s) / 1000000" | bc -l >>"$work/ref_ubx_mbs"
 done
 mbs=$(median <"$work/ours_mbs")
 ref_mbs=$(median <"$work/ref_mbs")
+ubx_mbs=$(median <"$work/ours_ubx_mbs")
+ref_ubx_mbs=$(median <"$work/ref_ubx_mbs")
 transcript_mbs=$(median <"$work/transcript_mbs")
 click() {
   python3 -c "import json; d=json.load(open('$work/bench.json'))['benchmarks']
@@ -143,6 +152,7 @@ value() { [ -f "$work/desktop" ] && awk -v k="$1" '$1 == k { print $2 }' "$work/
 printf '\n%-44s %14s %14s  %s\n' "figure" "gpsview" "reference" "target"
 printf '%-44s %14.2f %14.2f  %s\n' "throughput, MB/s (gpsdecode)" "$mbs" "$ref_mbs" ">= reference"
 printf '%-44s %14.2f %14.2f  %s\n' "--transcript of the same bytes, MB/s" "$transcript_mbs" "$ref_mbs" ">= 1/2 of reference"
+printf '%-44s %14.2f %14.2f  %s\n' "UBX throughput, MB/s (gpsdecode)" "$ubx_mbs" "$ref_ubx_mbs" ">= reference"
 printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$ours_cpu" "$ref_cpu" \
   "<= reference and < 10.8 s (0.3%)"
 # Ours is timed inside the process from main(); theirs from the launch of gpsd.
@@ -166,13 +176,15 @@ else
 fi
 printf '%-44s %14s %14s  %s\n' "settings file load, us per kB (6 kB/0.8 MB)" "$load" "-" "alike (linear)"
 echo
-python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" "$click4800_p99" "$click38400_p99" \
+python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" "$click4800_p99" "$click38400_p99" "$ubx_mbs" "$ref_ubx_mbs" \
   "$(value gpsview_cpu_s_per_hour)" "$(value reference_cpu_s_per_hour)" \
   "$(value gpsview_peak_kb)" "$(value xgps_peak_kb)" \
   $(for source in pty sim replay; do value "click_repaint_${source}_p99"; done) <<'PY'
 import sys
-mbs, ref, cpu, refcpu, c4800, c38400 = map(float, sys.argv[1:7])
+mbs, ref, cpu, refcpu, c4800, c38400, ubx, refubx = map(float, sys.argv[1:9])
+del sys.argv[7:9]  # the desktop's figures follow at their places as before
 print("throughput:", "met" if mbs >= ref else f"short: {ref / mbs:.1f}x slower than gpsdecode")
+print("UBX throughput:", "met" if ubx >= refubx else f"short: {refubx / ubx:.1f}x slower than gpsdecode")
 ok = cpu <= refcpu and cpu < 10.8
 print("live cost:", "met" if ok else f"short: {cpu:.1f} s/h against {min(refcpu, 10.8):.1f} s/h allowed")
 print("click to handler:", "met" if max(c4800, c38400) <= 120 else f"short: p99 {max(c4800, c38400):.0f} ms")

@@ -26,6 +26,10 @@ for log in "$captures"/*.log; do
   # reception: the first byte is the read size; the stream follows.
   { printf '2'; stream "$log" | head -c 4000; } | seed reception "$name"
   { printf '\x07'; stream "$log" | head -c 1500; } | seed reception "$name-small-reads"
+  # and with its u-blox frames made whole again after each mutation (first byte 128 or more).
+  if LC_ALL=C grep -q -a $'\xb5\x62' "$log"; then
+    { printf '\x9f'; stream "$log" | head -c 6000; } | seed reception "$name-frames"
+  fi
   # parsers: a few sentences of each kind, and a run of them (several talkers'
   # groups in turn); position: RMC and GSA pairs.
   stream "$log" | tr -d '\r' | grep -a -E "\\\$$talkers(GGA|GSA|GSV|GNS|GLL|ZDA)" | head -n 12 | while IFS= read -r line; do

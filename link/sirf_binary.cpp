@@ -22,8 +22,8 @@ constexpr DWORD kSettleAfterOpenMs = 3000;
 }
 }  // namespace
 
-bool HoldsSirfBinaryStart(const BYTE* bytes, DWORD count) {
-  for (DWORD i = 0; i < count; ++i) {
+bool HoldsSirfBinaryStart(std::span<const BYTE> bytes) {
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
     if (bytes[i] == kSirfStart1 && bytes[i + 1] == kSirfStart2) return true;
   }
   return false;

@@ -3,6 +3,7 @@
 // (CGpsPort::SwitchToNmea sends it and looks for the rate NMEA comes at).
 #pragma once
 #include <array>
+#include <span>
 
 #include "platform/base/win_types.h"
 
@@ -22,8 +23,7 @@ inline constexpr std::array<BYTE, 34> kSwitchToNmeaMessage = {
     0x12, 0xC0,                                      // 4800 bps
     0x01, 0x69, 0xB0, 0xB3};                         // checksum, end
 
-// Whether the `count` bytes of a read hold the start of a SiRF binary
-// message. bytes[count] is the read's terminating zero, so a 0xA0 as the
-// last byte read is followed by it; zero bytes inside the read do not end
-// the scan.
-bool HoldsSirfBinaryStart(const BYTE* bytes, DWORD count);
+// Whether bytes read hold the start of a SiRF binary message: a 0xA0 the
+// next byte read follows with 0xA2 (the last byte read is followed by the
+// read's terminating zero); zero bytes among them do not end the scan.
+bool HoldsSirfBinaryStart(std::span<const BYTE> bytes);

@@ -41,6 +41,8 @@ void ReceiveLoop::Run() {
   m_running = 1;
   m_nmeaSeen = 0;
   m_dispatch.StartSession();
+  m_pieces.Restart();
+  m_ubxDispatch.StartSession();
 
   for (;;) {
     if (m_running != 1) {
@@ -77,35 +79,48 @@ void ReceiveLoop::Run() {
     }
 
     buffer[count] = 0;
-    const CString chunk = TextOfRead(buffer, count, g_sky.SpeaksBeyondGps());
-    if (!m_nmeaSeen && !WaitForNmea(buffer, count, pending, chunk)) return;
+    const bool skipZeros = g_sky.SpeaksBeyondGps();
+    const CString chunk = TextOfRead(buffer, count, skipZeros);
+    m_pieces.Take(buffer, count, !m_nmeaSeen);
+    if (!m_nmeaSeen && !WaitForNmea(pending, chunk)) return;
 
     PumpMessages(m_page);
 
-    const int scannedUpTo = pending.GetLength();
-    pending += chunk;
-    CutLines(pending, scannedUpTo);
-    // Mended: a stream that never sends a line feed would grow it without end.
-    if (pending.GetLength() >= kPendingTextLimit) pending.Empty();
+    // u-blox frames are taken whole, between the lines of the text around them.
+    m_pieces.Deliver(
+        skipZeros,
+        [&](const CString& text) {
+          const int scannedUpTo = pending.GetLength();
+          pending += text;
+          CutLines(pending, scannedUpTo);
+          // Mended: a stream that never sends a line feed would grow it without end.
+          if (pending.GetLength() >= kPendingTextLimit) pending.Empty();
+        },
+        [&](const ubx::Frame& frame) { m_ubxDispatch.DispatchFrame(frame); });
   }
 }
 
-bool ReceiveLoop::WaitForNmea(const BYTE* buffer, DWORD count, const CString& pending, const CString& chunk) {
-  if (HoldsSirfBinaryStart(buffer, count)) {
+bool ReceiveLoop::WaitForNmea(const CString& pending, const CString& chunk) {
+  const bool lastChance = m_chunksWithoutNmea >= kChunksWithoutNmeaTolerated;
+  // A SiRF start inside a u-blox frame is not one; in the start of a frame
+  // still held it counts once the rate would otherwise be given up.
+  if (m_pieces.HoldsSirfBinaryStart(lastChance)) {
     if (m_page.MessageBox(L"Now the GPS is sending SiRF Binary Protocol.\nDo you want to change to NMEA ?", nullptr,
                           MB_YESNO) != IDYES) {
       std::exit(1);
     }
     g_gpsPort.SwitchToNmea();
+    m_pieces.Restart();
     m_listener.ShowBaudIndex(g_gpsPort.GetBaudIndex());
   }
   // A sentence may span reads: the text not yet cut into lines counts too.
-  if (ShowsNmea(chunk) || HoldsNmeaSentence((pending + chunk).str())) {
+  if (ShowsNmea(chunk) || m_pieces.HoldsUbxFrame() || HoldsNmeaSentence((pending + chunk).str())) {
     m_nmeaSeen = 1;
     return true;
   }
-  if (m_chunksWithoutNmea >= kChunksWithoutNmeaTolerated) {
-    m_page.MessageBox(L"Baud  Rate set error!!", L"test", MB_OK);
+  if (lastChance) {
+    const CString otherProtocol = m_pieces.OtherProtocolMessage();
+    m_page.MessageBox(otherProtocol.IsEmpty() ? L"Baud  Rate set error!!" : otherProtocol.c_str(), L"test", MB_OK);
     EndSession();
     return false;
   }

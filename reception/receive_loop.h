@@ -8,8 +8,10 @@
 #pragma once
 #include "platform/base/cstring.h"
 #include "platform/windows/property_sheet.h"
+#include "reception/read_pieces.h"
 #include "reception/reception_listener.h"
 #include "reception/sentence_dispatch.h"
+#include "reception/ubx_dispatch.h"
 
 namespace reception {
 
@@ -21,7 +23,8 @@ class ReceiveLoop {
   static constexpr int kPendingTextLimit = 65536;
 
   // `page` runs the pump and owns the message boxes; `listener` is told.
-  ReceiveLoop(CDialog& page, ReceptionListener& listener) : m_page(page), m_listener(listener), m_dispatch(listener) {}
+  ReceiveLoop(CDialog& page, ReceptionListener& listener)
+      : m_page(page), m_listener(listener), m_dispatch(listener), m_ubxDispatch(listener) {}
 
   // One session on the open port: returns when it ends.
   void Run();
@@ -45,12 +48,14 @@ class ReceiveLoop {
   // The waiting-for-NMEA checks of one chunk (binary detection, the count
   // of chunks without NMEA) after the `pending` text; false when they ended
   // the session.
-  bool WaitForNmea(const BYTE* buffer, DWORD count, const CString& pending, const CString& chunk);
+  bool WaitForNmea(const CString& pending, const CString& chunk);
   void CutLines(CString& pending, int searchFrom);
 
   CDialog& m_page;
   ReceptionListener& m_listener;
   SentenceDispatch m_dispatch;
+  UbxDispatch m_ubxDispatch;
+  ReadPieces m_pieces;
   int m_running = 0;
   int m_nmeaSeen = 0;
   int m_chunksWithoutNmea = 0;

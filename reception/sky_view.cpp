@@ -52,6 +52,8 @@ void SkyView::TakeGsv(const Talker& sender, const nmea::Gsv& gsv) {
 }
 
 void SkyView::TakeSignals(SignalSource source, std::span<const SatelliteSignal> reports) {
+  // Another protocol's sky is shown as the sky, whatever systems it holds.
+  m_beyondGps = true;
   const Reporter reporter{int(source), 0};
   std::erase_if(m_signals, [reporter](const Signal& seen) { return seen.reporter == reporter; });
   for (const SatelliteSignal& signal : reports) {

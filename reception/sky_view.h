@@ -102,7 +102,8 @@ class SkyView {
     m_beyondGps = false;
   }
   // Whether a GSV or GSA of this session spoke for more than GPS (a talker
-  // other than GP, or a GSA system id other than GPS's).
+  // other than GP, or a GSA system id other than GPS's), or another
+  // protocol reported the sky (TakeSignals).
   bool SpeaksBeyondGps() const { return m_beyondGps; }
 
   // Satellites in view over all constellations, each counted once.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sim/ubx_frames.h"
+
 namespace sim {
 namespace {
 
@@ -112,7 +114,33 @@ void CaptureReader::DecideBinary() {
   while (m_end - m_begin < kLookAhead && Fill()) {
   }
   const std::string_view window = Buffered();
-  m_binary = window.find("\xA0\xA2") != std::string_view::npos && window.find("$G") == std::string_view::npos;
+  const auto text = std::count_if(window.begin(), window.end(), [](char c) {
+    const auto byte = std::uint8_t(c);
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\r' || byte == '\n';
+  });
+  const bool mostlyText = double(text) >= kTextShare * double(window.size());
+  m_binary = window.find("$G") == std::string_view::npos &&
+             (window.find("\xA0\xA2") != std::string_view::npos || !mostlyText);
+  m_ubxEpochs = m_binary && FindFrame(window.size()) != std::string_view::npos;
+}
+
+std::size_t CaptureReader::FrameSizeAt(std::size_t at) {
+  const auto readUpTo = [this](std::size_t bytes) {
+    while (m_end - m_begin < bytes && m_end - m_begin < m_buffer.size() && Fill()) {
+    }
+  };
+  readUpTo(at + 6);
+  const std::string_view header = Buffered().substr(std::min(at, m_end - m_begin));
+  if (header.size() < 6 || header.substr(0, 2) != "\xB5\x62") return 0;
+  readUpTo(at + 8 + (std::size_t(std::uint8_t(header[4])) | std::size_t(std::uint8_t(header[5])) << 8));
+  return UbxFrameSize(Buffered().substr(at));
+}
+
+std::size_t CaptureReader::FindFrame(std::size_t within) {
+  for (std::size_t at = Buffered().find("\xB5\x62"); at < within; at = Buffered().find("\xB5\x62", at + 1)) {
+    if (FrameSizeAt(at) > 0) return at;
+  }
+  return std::string_view::npos;
 }
 
 bool CaptureReader::Rewind() {
@@ -127,8 +155,7 @@ bool CaptureReader::Rewind() {
   return true;
 }
 
-bool CaptureReader::StartsEpoch(std::string_view line) {
-  const std::string_view time = EpochTime(line);
+bool CaptureReader::StartsEpoch(std::string_view time) {
   if (time.empty() || time == m_epochTime) return false;
   // Lines before the first timed sentence belong to the first epoch.
   const bool starts = !m_epochTime.empty();
@@ -140,20 +167,30 @@ bool CaptureReader::Next(std::string& piece, bool& startsEpoch) {
   piece.clear();
   startsEpoch = false;
   bool gave = false;
-  if (m_binary) {
-    if (m_begin == m_end) Fill();
-    const std::size_t n = std::min(kBinaryPiece, m_end - m_begin);
-    piece.assign(Buffered().substr(0, n));
-    Consume(n);
-    gave = n > 0;
-  } else {
-    gave = NextText(piece, startsEpoch);
-  }
+  gave = m_binary ? NextBinary(piece, startsEpoch) : NextText(piece, startsEpoch);
   if (!gave) return false;
   startsEpoch = startsEpoch || m_rewound;
   m_rewound = false;
   m_gaveSinceStart = true;
   return true;
+}
+
+bool CaptureReader::NextBinary(std::string& piece, bool& startsEpoch) {
+  if (m_begin == m_end) Fill();
+  if (m_ubxEpochs && m_begin < m_end) {
+    if (const std::size_t size = FrameSizeAt(0)) {
+      piece.assign(Buffered().substr(0, size));
+      Consume(size);
+      if (const auto time = UbxEpochTime(piece)) startsEpoch = StartsEpoch(std::to_string(*time));
+      return true;
+    }
+  }
+  // Up to where the next frame may start.
+  const std::size_t sync = m_ubxEpochs ? Buffered().find('\xB5', 1) : std::string_view::npos;
+  const std::size_t n = std::min({kBinaryPiece, m_end - m_begin, sync});
+  piece.assign(Buffered().substr(0, n));
+  Consume(n);
+  return n > 0;
 }
 
 bool CaptureReader::NextText(std::string& piece, bool& startsEpoch) {
@@ -162,6 +199,17 @@ bool CaptureReader::NextText(std::string& piece, bool& startsEpoch) {
     while (lineFeed == std::string_view::npos && m_end - m_begin < m_buffer.size() && Fill()) {
       lineFeed = Buffered().find('\n');
     }
+    // A u-blox frame before the line's end goes out whole, as it came, and
+    // so does the text before it.
+    if (!m_inLongLine) {
+      const std::size_t frame = FindFrame(lineFeed == std::string_view::npos ? m_end - m_begin : lineFeed);
+      if (frame != std::string_view::npos) {
+        const std::size_t size = frame > 0 ? frame : FrameSizeAt(0);
+        piece.assign(Buffered().substr(0, size));
+        Consume(size);
+        return true;
+      }
+    }
     const std::string_view rest = Buffered();
     if (lineFeed == std::string_view::npos && rest.size() == m_buffer.size()) {
       // Mended: a line longer than the buffer goes out as it comes instead of
@@ -169,7 +217,7 @@ bool CaptureReader::NextText(std::string& piece, bool& startsEpoch) {
       // carriage return at the cut stays for the line's end.
       const std::size_t n = rest.back() == '\r' ? rest.size() - 1 : rest.size();
       piece.assign(rest.substr(0, n));
-      if (!m_inLongLine) startsEpoch = StartsEpoch(piece);
+      if (!m_inLongLine) startsEpoch = StartsEpoch(EpochTime(piece));
       m_inLongLine = true;
       Consume(n);
       return true;
@@ -191,7 +239,7 @@ bool CaptureReader::NextText(std::string& piece, bool& startsEpoch) {
       return true;
     }
     if (line.empty()) continue;
-    startsEpoch = StartsEpoch(line);
+    startsEpoch = StartsEpoch(EpochTime(line));
     piece.assign(line).append("\r\n");
     return true;
   }

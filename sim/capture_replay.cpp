@@ -54,9 +54,9 @@ bool CaptureReplay::Advance() {
 }
 
 void CaptureReplay::StartEpoch() {
-  // Text: an epoch starts on its second, or once the one before is out.
-  // Binary: the bytes follow each other without a gap.
-  const long long slotUs = m_reader->Binary() ? 0 : m_openUs + (m_epochsStarted + 1) * kEpochUs;
+  // Text and UBX: an epoch starts on its second, or once the one before is
+  // out. Other binary: the bytes follow each other without a gap.
+  const long long slotUs = m_reader->Paced() ? m_openUs + (m_epochsStarted + 1) * kEpochUs : 0;
   m_epochStartUs = std::max(m_lastArrivedUs, slotUs);
   ++m_epochsStarted;
   m_epochByte = 0;

@@ -1,4 +1,4 @@
-// gpssim: the simulated SiRF receiver, or a capture replay, on a
+// gpssim: the simulated SiRF (or u-blox) receiver, or a capture replay, on a
 // pseudo-terminal. The first line of output is the terminal's path.
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,8 @@ const char* const kUsage =
     "  --motion KIND    standing, walking (default) or driving\n"
     "  --sbas           SBAS on (automatic) from the start\n"
     "  --binary         speak SiRF binary from the start\n"
+    "  --ubx            a u-blox receiver instead: NAV-PVT, NAV-DOP and NAV-SAT\n"
+    "                   each second in UBX, and no SiRF command obeyed\n"
     "  --fault KIND     silent: send nothing; unplug: the line dies (see --unplug)\n"
     "  --unplug MS      unplug this many milliseconds after the start\n"
     "  --replay FILE    play a recorded stream instead (leading # lines are\n"
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     if (option == "--help" || option == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (option == "--sbas" || option == "--binary") {
+    } else if (option == "--sbas" || option == "--binary" || option == "--ubx") {
       add(option.substr(2));
     } else if (option == "--loop") {
       replay.loop = true;

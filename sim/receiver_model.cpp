@@ -7,6 +7,7 @@
 #include "sim/nmea_text.h"
 #include "sim/prng.h"
 #include "sim/sirf_binary.h"
+#include "sim/ubx_output.h"
 
 namespace sim {
 namespace {
@@ -161,8 +162,9 @@ void ReceiverModel::GenerateEpoch(long long epochMs) {
   inputs.sbasPrns = SbasPrns(inputs.where.longitude);
   const Epoch epoch = BuildEpoch(inputs);
 
-  std::string bytes = m_binary ? SirfFrame(NavigationMessage(epoch)) + SirfFrame(TrackerMessage(epoch))
-                               : NmeaEpochText(epoch, m_rates, number);
+  std::string bytes = m_options.ubx ? UbxEpochFrames(epoch)
+                     : m_binary    ? SirfFrame(NavigationMessage(epoch)) + SirfFrame(TrackerMessage(epoch))
+                                   : NmeaEpochText(epoch, m_rates, number);
   m_line.Append(epochMs, epochMs * 1000, m_receiverBaud, std::move(bytes));
 }
 
@@ -222,7 +224,7 @@ void ReceiverModel::HandleSentence(const std::string& line, long long nowMs) {
   const auto fields = ParseCommand(sentence);
   if (!fields) return;
   m_commands.push_back(sentence);
-  HandleCommand(*fields, nowMs);
+  if (!m_options.ubx) HandleCommand(*fields, nowMs);
 }
 
 void ReceiverModel::HandleCommand(const std::vector<std::string>& f, long long nowMs) {

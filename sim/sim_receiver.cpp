@@ -74,6 +74,8 @@ void ApplyOption(ReceiverOptions& options, std::string_view key, std::string_vie
     ParseInteger(value, options.baudRate);
   } else if (key == "binary") {
     options.startInBinary = true;
+  } else if (key == "ubx") {
+    options.ubx = true;
   } else if (key == "sbas") {
     options.sbasOn = true;
   } else if (key == "fault" && value == "silent") {

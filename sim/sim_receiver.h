@@ -1,6 +1,7 @@
 // The simulated SiRF receiver: a sky, a fix and a trajectory that evolve on
 // the platform clock, NMEA output paced by the line's baud rate, the SiRF
-// commands it understands, SiRF binary mode, and fault modes.
+// commands it understands, SiRF binary mode, and fault modes; or, with
+// `ubx`, a u-blox receiver sending UBX.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ struct ReceiverOptions {
   std::uint32_t seed = 1;
   std::uint32_t baudRate = 4800;  // the receiver's own rate
   bool startInBinary = false;     // speaking SiRF binary from the start
+  bool ubx = false;               // a u-blox receiver speaking UBX, which takes no SiRF command
   Fault fault = Fault::None;
   long long unplugAtMs = -1;      // Unplugged: from this clock time on (-1: at once)
   double startLatitude = -27.4698;  // decimal degrees, any hemisphere
@@ -29,7 +31,7 @@ struct ReceiverOptions {
   bool sbasOn = false;
 };
 
-// Parses "seed=7,baud=38400,binary,fault=silent,unplug=5000,lat=..,lon=..,motion=driving,sbas".
+// Parses "seed=7,baud=38400,binary,ubx,fault=silent,unplug=5000,lat=..,lon=..,motion=driving,sbas".
 ReceiverOptions ParseReceiverOptions(std::string_view text);
 
 class SimReceiver {

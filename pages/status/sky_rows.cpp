@@ -54,3 +54,15 @@ gnss::System CCnPage::SlotSystem(int slot) const {
   if (g_sky.SpeaksBeyondGps()) return m_satSystem[slot];
   return gnss::Identify(gnss::System::kGps, m_satPrn[slot]).system;
 }
+
+// Another protocol's receiver (u-blox UBX) is shown from the sky as one of
+// several constellations is, in the same order of effects as a GSA and a GSV.
+void CCnPage::ShowReport() {
+  m_fixEdit.SetWindowText(g_fixText);
+  FillRowsFromSky();
+  SendMessage(WM_PAINT);
+  m_viewSvEdit.SetWindowText(CString::Formatted(L"%2d", g_sky.InView()));
+  const std::vector<int> used = g_sky.UsedNumbers();
+  ShowEngineeringText(used.data(), int(used.size()));
+  PumpMessages(*this);
+}

@@ -525,6 +525,104 @@ INSTANTIATE_TEST_SUITE_P(Recordings, MultiConstellationTranscriptTest,
                                          "ublox-zed-f9t-ubx_nmea_l5.log", "sirfstarv-nmea.log", "st-teseo-liv4f.log"),
                          testsupport::RecordingTestName);
 
+// ---- Receivers that speak u-blox UBX alone ------------------------------
+
+// Every position shown agrees with gpsd's fix of its second, and at least 80 % of gpsd's fixed seconds after the
+// open burst are shown; every row is a satellite gpsd saw, with an SNR it reported for it and a colour its used
+// flags allow, none twice; when gpsd saw twelve or more at once, some second fills all twelve rows.
+class UbxTranscriptTest : public testsupport::GpsViewTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(UbxTranscriptTest, AgreesWithTheSecondOpinion) {
+  const std::string capture = RecordingPath(GetParam());
+  const GnssOpinion opinion = ReadGnssOpinion(capture + ".chk");
+  const std::vector<QJsonObject> lines = RunTranscript(capture, 57600);
+  ASSERT_GT(lines.size(), 5u);
+
+  std::set<std::string> shownSeconds;
+  for (const QJsonObject& line : lines) {
+    EXPECT_FALSE(line.contains("messages")) << line["t"].toInt();
+    const QJsonObject published = line["published"].toObject();
+    const auto fixes = opinion.fixes.find(Text(published, "utcTime"));
+    if (fixes == opinion.fixes.end()) continue;
+    SCOPED_TRACE("transcript second " + std::to_string(line["t"].toInt()) + ", UTC " + fixes->first);
+    const double lat = DecimalDegrees(published["latitude"].toDouble());
+    const double lon = DecimalDegrees(published["longitude"].toDouble());
+    for (const GnssOpinion::Fix& fix : fixes->second) {
+      EXPECT_NEAR(lat, fix.lat, 1e-5);
+      EXPECT_NEAR(lon, fix.lon, 1e-5);
+      EXPECT_EQ(Text(line["position"].toObject(), "fix").substr(0, 2), fix.mode == 3 ? "3D" : "2D");
+    }
+    shownSeconds.insert(fixes->first);
+  }
+  std::size_t reachable = 0, shown = 0;
+  for (auto fixed = std::next(opinion.fixes.begin(), std::min<std::ptrdiff_t>(3, std::ssize(opinion.fixes)));
+       fixed != opinion.fixes.end(); ++fixed) {
+    ++reachable;
+    shown += shownSeconds.count(fixed->first);
+  }
+  EXPECT_GE(5 * shown, 4 * reachable) << shown << " of " << reachable << " fixed seconds shown";
+
+  // gpsd's satellites of the whole recording, and the most it saw at once.
+  SeenSky seen;
+  std::size_t mostAtOnce = 0;
+  for (const auto& [time, sky] : opinion.sky) {
+    mostAtOnce = std::max(mostAtOnce, sky.bySvid.size());
+    for (const auto& [satellite, reported] : sky.bySvid) {
+      SeenSatellite& all = seen.bySvid[satellite];
+      all.snrs.insert(reported.snrs.begin(), reported.snrs.end());
+      all.everUsed |= reported.everUsed;
+      all.alwaysUsed &= reported.alwaysUsed;
+    }
+  }
+  bool twelve = false;
+  for (const QJsonObject& line : lines) {
+    std::set<const SeenSatellite*> rows;
+    for (const QJsonValue& value : line["status"].toObject()["channels"].toArray()) {
+      const QJsonObject channel = value.toObject();
+      if (Text(channel, "system").empty()) continue;
+      SCOPED_TRACE("transcript second " + std::to_string(line["t"].toInt()) + ": " + Text(channel, "system") + " " +
+                   Text(channel, "prn"));
+      const SeenSatellite* satellite =
+          seen.Find({Text(channel, "system"), NumberOfLabel(Text(channel, "prn"), Text(channel, "system"))});
+      ASSERT_NE(satellite, nullptr) << "not seen by the second opinion";
+      EXPECT_TRUE(rows.insert(satellite).second) << "shown twice";
+      const int snr = std::atoi(Text(channel, "snr").c_str());
+      EXPECT_TRUE(snr == 0 || satellite->snrs.empty() || satellite->snrs.count(snr)) << "SNR " << snr;
+      EXPECT_TRUE(Text(channel, "colour") != "green" || satellite->everUsed) << "green but never used";
+      EXPECT_TRUE(Text(channel, "colour") != "blue" || !satellite->alwaysUsed) << "blue but always used";
+    }
+    twelve |= rows.size() == 12;
+  }
+  EXPECT_TRUE(mostAtOnce < 12 || twelve);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, UbxTranscriptTest,
+                         testing::Values("ublox-neo-m8t.log", "ublox-zed-f9p-hp.log", "ublox-lea-4t.log",
+                                         "navisys-gr8013.log"),
+                         testsupport::RecordingTestName);
+
+// The receivers that speak another binary protocol: told by name, and to gpsd, instead of a wrong baud rate; the
+// session ends as after that message.
+TEST(OtherProtocolTranscriptTest, NamesTheProtocolAndPointsToGpsd) {
+  const struct {
+    const char* recording;
+    const char* protocol;
+  } recordings[] = {{"trimble-lassen_iq.log", "Trimble TSIP"}, {"greis-binary.log", "Javad GREIS"},
+                    {"oncore-m12.log", "Motorola Oncore"}};
+  for (const auto& r : recordings) {
+    SCOPED_TRACE(r.recording);
+    std::ifstream in(RecordingPath(std::string(r.recording) + ".transcript"));
+    std::vector<std::string> messages;
+    for (std::string line; std::getline(in, line);) {
+      const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+      for (const QJsonValue& message : record["messages"].toArray()) messages.push_back(message.toString().toStdString());
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The GPS is sending the " + std::string(r.protocol) +
+                               " protocol.\ngpsview reads it through gpsd: start it with --port COMn=gpsd");
+  }
+}
+
 class BinaryRecordingTranscriptTest : public testsupport::GpsViewTest {};
 
 // The SiRF binary recording: the binary question, answered Yes, starts the recovery search, which finds no NMEA

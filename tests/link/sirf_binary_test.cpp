@@ -46,9 +46,8 @@ TEST(SirfBinaryTest, AReadHoldsTheStartOfAMessageAnywhere) {
       {"", false},
   };
   for (const Case& c : cases) {
-    std::vector<BYTE> read(c.bytes.begin(), c.bytes.end());
-    read.push_back(0);
-    EXPECT_EQ(HoldsSirfBinaryStart(read.data(), DWORD(c.bytes.size())), c.holds) << c.bytes;
+    const std::vector<BYTE> read(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(HoldsSirfBinaryStart(read), c.holds) << c.bytes;
   }
 }
 

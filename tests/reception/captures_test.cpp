@@ -86,6 +86,32 @@ INSTANTIATE_TEST_SUITE_P(NmeaRecordings, CapturesTest,
                                          "neo-m8n.log", "quectel-l76k-nmea.log", "st-teseo-liv3f.log",
                                          "ublox-zed-f9t-ubx_nmea_l5.log"));
 
+// The simulated u-blox receiver through the port: its frames logged by name
+// and shown from the sky, with the fix, place and used satellites it sent.
+TEST_F(CapturesTest, SimulatedUbxReceiverIsShownFromItsFrames) {
+  platform::MapPort(1, "sim:ubx,seed=3");
+  testsupport::At(25000, [this] { Click(m_page, gps_status_dialog::IDC_CLOSE); });
+  testsupport::AnswerScript noBoxes;
+  Click(m_page, gps_status_dialog::IDC_OPEN);
+  testsupport::Pump();
+  EXPECT_TRUE(noBoxes.Calls().empty());
+  EXPECT_EQ(g_fixText, CString(L"3D"));
+  EXPECT_EQ(g_navigation.latitude.degrees, 27);
+  EXPECT_EQ(g_navigation.latitude.hemisphere, L'S');
+  EXPECT_EQ(g_navigation.longitude.degrees, 153);
+  EXPECT_EQ(g_navigation.date, (reception::UtcDate{17, 12, 26}));
+  EXPECT_TRUE(g_messageLog.Find(L"\r\nUBX NAV-PVT 92\r\nUBX NAV-DOP 18\r\nUBX NAV-SAT ") >= 0);
+  const int inView = g_sky.InView();
+  EXPECT_GE(inView, 8);
+  int used = 0;
+  for (int slot = 0; slot < CCnPage::kSlots; ++slot) {
+    EXPECT_EQ(m_page.SlotSystem(slot), slot < inView ? gnss::System::kGps : gnss::System::kNone) << slot;
+    used += slot < inView && m_page.BarColour(slot) == CCnPage::kBarUsed;
+  }
+  EXPECT_EQ(used, int(g_sky.UsedNumbers().size()));
+  EXPECT_GE(used, 4);
+}
+
 class BinaryCaptureTest : public CnPageTest {};
 
 TEST_F(BinaryCaptureTest, LeadsToTheBinaryQuestion) {

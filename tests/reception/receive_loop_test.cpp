@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "link/sirf_sentences.h"
+#include "link/stream_text.h"
 #include "platform/serial/serial_device.h"
 #include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
+#include "sim/ubx_frames.h"
 #include "tests/pages/status/cn_page_fixture.h"
 #include "tests/reception/scripted_line.h"
+#include "tests/reception/ubx_payload.h"
 #include "tests/support/recordings.h"
 
 namespace {
@@ -45,6 +48,29 @@ class ReceiveLoopTest : public CnPageTest {
     Click(m_page, gps_status_dialog::IDC_OPEN);
     testsupport::Pump();
     ASSERT_EQ(m_page.IsRunning(), 0);
+  }
+
+  // The session asks whether the receiver is to leave SiRF binary; No ends the program.
+  void ExpectTheBinaryQuestionAndNoToEndTheProgram() {
+    EXPECT_EXIT(
+        {
+          platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
+            std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
+            return IDNO;
+          });
+          RunSession();
+        },
+        testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
+  }
+
+  // Opens COM1, whose session is to end with the one box `text` (caption "test"), answered OK.
+  void OpenUntilTheBox(const wchar_t* text) {
+    testsupport::AnswerScript answers({{text, IDOK}});
+    Click(m_page, gps_status_dialog::IDC_OPEN);
+    testsupport::Pump();
+    ASSERT_EQ(answers.Calls().size(), 1u);
+    EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
+    ExpectClosedButtons();
   }
 
   ScriptedLine m_line;
@@ -173,16 +199,101 @@ TEST_F(ReceiveLoopTest, GstGivesTheErrorEstimatesOfItsSessionAndLeavesTheOthersE
   EXPECT_EQ(g_errorEstimates, reception::ErrorEstimates{});
 }
 
-TEST_F(ReceiveLoopTest, OtherTalkersAreReadFromTheirTagAcrossBinaryFramesAndZeroBytes) {
-  // u-blox mixes UBX frames (zero bytes and commas in them) into its NMEA. Once the receiver has shown more than
-  // GPS, zero bytes alone are left out and a sentence after a frame is stored from its "$".
-  static constexpr char kFrameThenRmc[] = "\xB5\x62\x01\x07\x00,\x02$GNRMC,2*4B\r\n";
+// ---- u-blox UBX among the reads
+
+std::string Frame(std::uint8_t messageClass, std::uint8_t id, const UbxPayload& payload) {
+  return sim::UbxFrame(messageClass, id, payload.Text());
+}
+
+const std::string kPvt = Frame(0x01, 0x07, NavPvtPayload(0x37, 3, 0x01, 1705001306, -458775286));
+const std::string kDop = Frame(0x01, 0x04, UbxPayload().U4(163178000).U2(141).U2(125).U2(65).U2(99).U2(77).U2(60).U2(48));
+// GPS 8 used, SBAS 131 and Galileo 5 not.
+const std::string kSat = Frame(0x01, 0x35, UbxPayload()
+                                               .U4(163178000).U1(1).U1(3).U2(0)
+                                               .U1(0).U1(8).U1(45).U1(37).U2(270).U2(0).U4(0x0F)
+                                               .U1(1).U1(131).U1(44).U1(39).U2(174).U2(0).U4(0x07)
+                                               .U1(2).U1(5).U1(19).U1(28).U2(130).U2(0).U4(0x04));
+
+TEST_F(ReceiveLoopTest, UbxFramesAmongTheLinesAreLoggedByNameAndShownAsNmeaIs) {
   m_line.Read(kSync)
-      .Read("$GNGSA,A,3,05,,,,,,,,,,,,1.1,0.6,0.9,1*3B\r\n")
-      .Read(std::string(kFrameThenRmc, sizeof kFrameThenRmc - 1));
+      .Read("$GPTXT,a\r\n" + kPvt.substr(0, 40))  // split inside the frame
+      .Read(kPvt.substr(40) + kDop + kSat + "$GNRMC,")
+      .Read("1*48\r\n");
   RunSession();
-  EXPECT_EQ(g_navigation, AsRmc(L"$GNRMC,2*4B"));
-  EXPECT_EQ(g_messageLines, 3u);
+  EXPECT_EQ(g_messageLog, CString(L"\r\n$GPTXT,sync\r\n$GPTXT,a\r\nUBX NAV-PVT 92\r\nUBX NAV-DOP 18\r\nUBX NAV-SAT 44"
+                                  L"\r\n$GNRMC,1*48"));
+  EXPECT_EQ(g_fixText, CString(L"3D"));
+  EXPECT_EQ(Field(gps_status_dialog::IDC_FIX), CString(L"3D"));
+  EXPECT_EQ(g_altitudeText, CString(L"27.4"));
+  EXPECT_EQ(g_dops, (reception::Dops{1.25f, 0.77f, 0.99f}));
+  EXPECT_EQ(g_errorEstimates, (reception::ErrorEstimates{.horizontal = 14.481, .vertical = 21.0}));
+  // The sky's rows, used first; the RMC after the frames is read from its "$".
+  EXPECT_EQ(m_page.IsMultiGnss(), 1);
+  EXPECT_EQ(m_page.SatPrns()[0], 8);
+  EXPECT_EQ(m_page.SlotSystem(1), gnss::System::kSbas);
+  EXPECT_EQ(m_page.SatPrns()[1], 131);
+  EXPECT_EQ(m_page.SatSnrs()[2], 19u);
+  EXPECT_EQ(m_page.BarColour(0), CCnPage::kBarUsed);
+  EXPECT_EQ(m_page.BarColour(1), CCnPage::kBarNotUsed);
+  EXPECT_EQ(Field(gps_status_dialog::IDC_VIEW_SV), CString(L" 3"));
+  EXPECT_EQ(g_navigation, AsRmc(L"$GNRMC,1*48"));
+}
+
+TEST_F(ReceiveLoopTest, UbxNavigationWithoutAFixShowsNoneAndCountsItsEpochOnce) {
+  const std::string lost = Frame(0x01, 0x07, NavPvtPayload(0x03, 0, 0, 1705001306, -458775286));
+  m_line.Read(lost + lost).Then([] { EXPECT_EQ(g_noFixGsaCount, 1); }).Read(kPvt).Read(lost);
+  RunSession();
+  EXPECT_EQ(g_noFixGsaCount, 1);
+  EXPECT_EQ(g_fixText, CString(L"No"));
+  EXPECT_TRUE(g_altitudeText.IsEmpty());
+  EXPECT_EQ(g_navigation, (reception::Navigation{.time = {21, 19, 20}, .date = {22, 4, 19}}));
+}
+
+// Only UBX, and a SiRF start inside a frame split over two reads: the rate is
+// right and the receiver does not speak SiRF binary.
+TEST_F(ReceiveLoopTest, AUbxFrameProvesTheRateAndASirfStartInsideItIsNone) {
+  const std::string inside = Frame(0x0A, 0x04, UbxPayload().Zeros(20).U1(0xA0).U1(0xA2).Zeros(20));
+  for (int i = 0; i < 12; ++i) m_line.Read(inside.substr(0, 30)).Read(inside.substr(30));
+  testsupport::AnswerScript noBoxes;
+  RunSession();
+  EXPECT_TRUE(noBoxes.Calls().empty());
+  EXPECT_EQ(g_messageLines, 12u);
+}
+
+// A frame whose checksum fails is text; one that declares more than comes
+// holds the lines after it until its length has come, and loses none.
+TEST_F(ReceiveLoopTest, BrokenUbxFramesAreTextAndLoseNothing) {
+  std::string bad = kDop;
+  bad.back() ^= 1;
+  const std::string cut = kSat.substr(0, 20);  // declares 44 bytes
+  const auto text = [](const std::string& bytes) {
+    return TextOfRead(reinterpret_cast<const BYTE*>(bytes.data()), DWORD(bytes.size()), true);
+  };
+  m_line.Read(kSat).Read(bad + "\r\n").Read(cut + "$GPTXT,a\r\n").Read("$GPTXT,b\r\n");
+  m_line.Then([] { EXPECT_EQ(g_messageLines, 2u); });
+  m_line.Read("$GPTXT,c\r\n").Read("$GPTXT,d\r\n");
+  RunSession();
+  EXPECT_EQ(g_messageLog, L"\r\nUBX NAV-SAT 44\r\n" + text(bad) + L"\r\n" + text(cut) +
+                              L"$GPTXT,a\r\n$GPTXT,b\r\n$GPTXT,c\r\n$GPTXT,d");
+  EXPECT_EQ(g_dops, reception::Dops{});
+}
+
+// Eleven reads of another binary protocol: named, and the session ends as
+// after the baud rate message.
+TEST_F(ReceiveLoopTest, AnotherBinaryProtocolIsNamedInsteadOfAWrongRate) {
+  std::string tsip = testsupport::ReadRecording("trimble-lassen_iq.log");
+  tsip.erase(0, tsip.find("\n\x10") + 1);
+  for (int i = 0; i < 11; ++i) m_line.Read(tsip.substr(std::size_t(i) * 50, 50));
+  OpenUntilTheBox(
+      L"The GPS is sending the Trimble TSIP protocol.\ngpsview reads it through gpsd: start it with --port COMn=gpsd");
+}
+
+// The start of a frame that never completes holds a SiRF start: it is asked
+// about when the rate would otherwise be given up.
+TEST_F(ReceiveLoopTest, ASirfStartHeldInAFrameStartIsAskedAtTheLastChance) {
+  m_line.Read(std::string("\xB5\x62\x01\x07\xFF\xFF\xA0\xA2\x00\x02", 10));
+  for (int i = 0; i < 10; ++i) m_line.Read(std::string(50, 'x'));
+  ExpectTheBinaryQuestionAndNoToEndTheProgram();
 }
 
 TEST_F(ReceiveLoopTest, GsasOfSeveralConstellationsCountOncePerEpochWithoutAFix) {
@@ -198,15 +309,7 @@ TEST_F(ReceiveLoopTest, GsasOfSeveralConstellationsCountOncePerEpochWithoutAFix)
 
 TEST_F(ReceiveLoopTest, BinaryStartAfterAZeroByteIsSeenWhileWaiting) {
   m_line.Read(std::string("0123456789\0\xA0\xA2\x00\x02", 15));
-  EXPECT_EXIT(
-      {
-        platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
-          std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
-          return IDNO;
-        });
-        RunSession();
-      },
-      testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
+  ExpectTheBinaryQuestionAndNoToEndTheProgram();
 }
 
 TEST_F(ReceiveLoopTest, SynchronisationLooksAtOneChunkAtATime) {
@@ -244,12 +347,7 @@ TEST_F(ReceiveLoopTest, TenChunksWithoutNmeaAreToleratedTheEleventhEndsTheSessio
   platform::MapPort(1, [other] () mutable { return other.OpenDevice(); });
   for (int i = 0; i < 11; ++i) other.Read("garbage");
   other.Read(kSync);
-  testsupport::AnswerScript answers({{L"Baud  Rate set error!!", IDOK}});
-  Click(m_page, gps_status_dialog::IDC_OPEN);
-  testsupport::Pump();
-  ASSERT_EQ(answers.Calls().size(), 1u);
-  EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
-  ExpectClosedButtons();
+  OpenUntilTheBox(L"Baud  Rate set error!!");
 }
 
 TEST_F(ReceiveLoopTest, AnyWholeSentenceProvesTheRateEvenAcrossReads) {
@@ -273,10 +371,7 @@ TEST_F(ReceiveLoopTest, AnyWholeSentenceProvesTheRateEvenAcrossReads) {
   for (const char* noise : {"$PERC,GPsts,0*00\r\n", "$perc,x\r\n", "$PERC\r\n", "$PE,x\r\n"}) {
     for (int i = 0; i < 3; ++i) other.Read(noise);
   }
-  testsupport::AnswerScript answers({{L"Baud  Rate set error!!", IDOK}});
-  Click(m_page, gps_status_dialog::IDC_OPEN);
-  testsupport::Pump();
-  EXPECT_EQ(answers.Calls().size(), 1u);
+  OpenUntilTheBox(L"Baud  Rate set error!!");
 }
 
 TEST_F(ReceiveLoopTest, MessageLogIsEmptiedWhenItPassesTenThousandCharacters) {

@@ -22,6 +22,7 @@ class NoPage final : public reception::ReceptionListener {
  public:
   void ShowGsa(const nmea::Gsa&) override {}
   void ShowGsv(const nmea::Gsv&) override {}
+  void ShowReport() override {}
   void ResetDisplay() override {}
   void ShowBaudIndex(int) override {}
   void ShowSessionEnded() override {}

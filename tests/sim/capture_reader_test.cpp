@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "sim/capture_replay.h"
+#include "sim/ubx_frames.h"
 #include "tests/sim/port_reader.h"
 #include "tests/support/platform_harness.h"
 #include "tests/support/recordings.h"
@@ -75,15 +76,22 @@ TEST_F(CaptureReaderTest, EpochsEndWhereTheTimeOfAPositionSentenceChanges) {
 // Every recording as the whole-file reading saw it: text lines (CR dropped,
 // empty ones skipped) each with CR LF, or the binary bytes as they are.
 TEST_F(CaptureReaderTest, EveryRecordingReadsAsAWhole) {
-  for (const char* name : {"bu353s4.log", "et-332.log", "haicom-305N.log", "neo-m8n.log", "quectel-l76k-nmea.log",
-                           "sirfstarv-nmea.log", "sirfstarv.log", "st-teseo-liv3f.log",
-                           "ublox-zed-f9t-ubx_nmea_l5.log"}) {
-    SCOPED_TRACE(name);
-    std::string data = testsupport::ReadRecording(name);
+  const struct {
+    const char* name;
+    bool binary;
+  } recordings[] = {
+      {"bu353s4.log", false},         {"et-332.log", false},          {"haicom-305N.log", false},
+      {"neo-m8n.log", false},         {"quectel-l76k-nmea.log", false}, {"sirfstarv-nmea.log", false},
+      {"st-teseo-liv3f.log", false},  {"humminbird-M37.log", false},  {"sirfstarv.log", true},
+      {"ublox-neo-m8t.log", true},    {"ublox-lea-4t.log", true},     {"trimble-lassen_iq.log", true},
+      {"greis-binary.log", true},     {"oncore-m12.log", true},
+  };
+  for (const auto& recording : recordings) {
+    SCOPED_TRACE(recording.name);
+    std::string data = testsupport::ReadRecording(recording.name);
     while (!data.empty() && data[0] == '#') data.erase(0, data.find('\n') + 1);
-    const bool binary = data.find("\xA0\xA2") != std::string::npos && data.find("$G") == std::string::npos;
     std::string expected;
-    if (binary) {
+    if (recording.binary) {
       expected = data;
     } else {
       std::istringstream in(data);
@@ -92,31 +100,43 @@ TEST_F(CaptureReaderTest, EveryRecordingReadsAsAWhole) {
         if (!line.empty()) expected += line + "\r\n";
       }
     }
-    const Pieces read = ReadAll(testsupport::RecordingPath(name));
-    EXPECT_EQ(read.binary, binary);
+    const Pieces read = ReadAll(testsupport::RecordingPath(recording.name));
+    EXPECT_EQ(read.binary, recording.binary);
     EXPECT_EQ(Joined(read.epochs), expected);
   }
 }
 
-TEST_F(CaptureReaderTest, BinaryIsDecidedOnTheFirstBytesAfterTheComments) {
-  const std::string far(sim::CaptureReader::kLookAhead, 'x');
+// u-blox frames go out whole: in a binary stream, a new epoch where the time
+// of week of a navigation frame changes; among NMEA lines, as they came,
+// line feeds and all, the lines around them as before.
+TEST_F(CaptureReaderTest, UbxFramesGoOutWholeAndPaceABinaryStream) {
   const struct {
-    const char* what;
-    std::string contents;
-    bool binary;
-  } cases[] = {
-      {"start sequence, no NMEA", "# note\n\xA0\xA2\x00\x02\xB0\xB3", true},
-      {"start sequence and NMEA", "\xA0\xA2 $GPGGA,1\n", false},
-      {"NMEA only", "$GPGGA,1\n", false},
-      {"neither", "hello\n", false},
-      {"NMEA only beyond the look-ahead", "\xA0\xA2" + far + "$GPGGA,1\n", true},
-      {"start sequence only beyond the look-ahead", far + "\xA0\xA2", false},
-  };
-  for (const auto& c : cases) {
-    const auto reader = sim::CaptureReader::Open(File("case.log", c.contents));
-    ASSERT_NE(reader, nullptr) << c.what;
-    EXPECT_EQ(reader->Binary(), c.binary) << c.what;
+    const char* name;
+    std::size_t epochs;
+  } ubxOnly[] = {{"ublox-neo-m8t.log", 39}, {"ublox-zed-f9p-hp.log", 29}, {"navisys-gr8013.log", 35},
+                 {"ublox-lea-4t.log", 2}};
+  for (const auto& recording : ubxOnly) {
+    const auto reader = sim::CaptureReader::Open(testsupport::RecordingPath(recording.name));
+    ASSERT_TRUE(reader && reader->Binary() && reader->Paced());
+    EXPECT_EQ(ReadAll(testsupport::RecordingPath(recording.name)).epochs.size(), recording.epochs) << recording.name;
   }
+
+  const std::string frame = sim::UbxFrame(0x01, 0x04, std::string("\n\n\x00\r\n", 5) + std::string(13, 'z'));
+  const Pieces mixed = ReadAll(File("mixed.log", "$GPRMC,1*00\n" + frame + "$GPRMC,2*00\r\n" + frame + frame + "\n"));
+  ASSERT_FALSE(mixed.binary);
+  EXPECT_EQ(mixed.epochs, (std::vector<std::string>{"$GPRMC,1*00\r\n" + frame, "$GPRMC,2*00\r\n" + frame + frame}));
+
+  // The recording that mixes both: every frame whole, one epoch per RMC.
+  std::size_t frames = 0, epochs = 0;
+  const auto reader = sim::CaptureReader::Open(testsupport::RecordingPath("ublox-zed-f9t-ubx_nmea_l5.log"));
+  std::string piece;
+  bool startsEpoch = false;
+  while (reader->Next(piece, startsEpoch)) {
+    frames += sim::UbxFrameSize(piece) == piece.size();
+    epochs += startsEpoch;
+  }
+  EXPECT_EQ(frames, 83u);
+  EXPECT_EQ(epochs + 1, 9u);
 }
 
 TEST_F(CaptureReaderTest, LineLongerThanTheBufferGoesOutAsItComes) {

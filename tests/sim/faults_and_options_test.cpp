@@ -81,7 +81,9 @@ TEST_F(SimFaultTest, OptionTextSetsEveryOption) {
   EXPECT_EQ(o.motion, sim::Motion::Driving);
   EXPECT_TRUE(o.sbasOn);
 
-  const auto unplug = sim::ParseReceiverOptions("unplug=5000,motion=standing");
+  const auto unplug = sim::ParseReceiverOptions("unplug=5000,motion=standing,ubx");
+  EXPECT_TRUE(unplug.ubx);
+  EXPECT_FALSE(o.ubx);
   EXPECT_EQ(unplug.fault, sim::Fault::Unplugged);
   EXPECT_EQ(unplug.unplugAtMs, 5000);
   EXPECT_EQ(unplug.motion, sim::Motion::Standing);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "sim/ubx_frames.h"
 #include "tests/sim/port_reader.h"
 #include "tests/support/platform_harness.h"
 
@@ -137,6 +138,23 @@ TEST_F(GpssimTest, ServesTheReceiverOnAPseudoTerminal) {
   const std::string garbage = ReadUntil(fd, 1200, [](const std::string&) { return false; });
   EXPECT_FALSE(garbage.empty());
   EXPECT_EQ(garbage.find("$G"), std::string::npos);
+  ::close(fd);
+}
+
+// With --ubx the terminal carries whole u-blox frames: NAV-PVT, NAV-DOP, NAV-SAT.
+TEST_F(GpssimTest, ServesTheUbxReceiver) {
+  GpssimProcess gpssim({"--ubx"});
+  const int fd = OpenSerial(gpssim.FirstLine(), B4800);
+  ASSERT_GE(fd, 0);
+  const auto wholeEpoch = [](const std::string& s) {
+    const std::size_t pvt = s.find("\xB5\x62\x01\x07");
+    if (pvt == std::string::npos) return false;
+    const std::size_t size = sim::UbxFrameSize(std::string_view(s).substr(pvt));
+    return size > 0 && s.find("\xB5\x62\x01\x35", pvt + size) != std::string::npos;
+  };
+  const std::string stream = ReadUntil(fd, 5000, wholeEpoch);
+  EXPECT_TRUE(wholeEpoch(stream));
+  EXPECT_EQ(stream.find("$G"), std::string::npos);
   ::close(fd);
 }
 

@@ -1,10 +1,11 @@
-// The simulated receiver's NMEA stream as a port reads it.
+// The simulated receiver's NMEA (or UBX) stream as a port reads it.
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
 
 #include "sim/sim_receiver.h"
+#include "sim/ubx_frames.h"
 #include "tests/sim/port_reader.h"
 #include "tests/support/platform_harness.h"
 
@@ -237,6 +238,36 @@ TEST_F(SimOutputTest, OutputIsPacedByTheBaudRate) {
   EXPECT_LE(double(stream.size()), seconds * 480.0 + 1.0);
   EXPECT_GE(double(stream.size()), seconds * 400.0);
   for (const auto& line : Lines(stream)) EXPECT_TRUE(HasValidChecksum(line)) << line;
+}
+
+// The u-blox receiver: nothing but whole UBX frames, NAV-PVT, NAV-DOP and
+// NAV-SAT every second, one epoch's time of week apiece; SiRF's commands
+// change nothing.
+TEST_F(SimOutputTest, UbxReceiverSendsWholeFramesEachSecondAndObeysNoSirfCommand) {
+  sim::SimReceiver receiver({.ubx = true});
+  auto device = receiver.OpenDevice();
+  ReadFor(*device, 1500);
+  ASSERT_TRUE(Send(*device, "$PSRF100,0,9600,8,1,0*0C"));
+  std::string stream = ReadFor(*device, 20000);
+  // From the first whole frame on.
+  stream.erase(0, stream.find("\xB5\x62\x01\x07"));
+  std::vector<std::string> ids;
+  std::set<std::uint32_t> epochs;
+  std::size_t at = 0;
+  for (std::size_t size; (size = sim::UbxFrameSize(std::string_view(stream).substr(at))) > 0; at += size) {
+    const std::string frame = stream.substr(at, size);
+    ids.push_back(frame.substr(2, 2));
+    epochs.insert(*sim::UbxEpochTime(frame));
+  }
+  EXPECT_LT(stream.size() - at, 200u);  // the epoch still on the line
+  ASSERT_GE(ids.size(), 57u);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(ids[i], std::string(i % 3 == 0 ? "\x01\x07" : i % 3 == 1 ? "\x01\x04" : "\x01\x35", 2)) << i;
+  }
+  EXPECT_EQ(epochs.size(), (ids.size() + 2) / 3);
+  EXPECT_EQ(*epochs.rbegin() - *epochs.begin(), 1000 * (epochs.size() - 1));
+  EXPECT_FALSE(receiver.InBinary());
+  EXPECT_EQ(receiver.ReceiverBaud(), 4800u);
 }
 
 }  // namespace
