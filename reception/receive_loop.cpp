@@ -40,6 +40,7 @@ void ReceiveLoop::Run() {
   CString pending;
   m_running = 1;
   m_nmeaSeen = 0;
+  m_gpsdReports.StartSession();
 
   for (;;) {
     if (m_running != 1) {
@@ -98,7 +99,7 @@ bool ReceiveLoop::WaitForNmea(const BYTE* buffer, DWORD count, const CString& ch
     g_gpsPort.SwitchToNmea();
     m_listener.ShowBaudIndex(g_gpsPort.GetBaudIndex());
   }
-  if (ShowsNmea(chunk)) {
+  if (ShowsNmea(chunk) || ShowsGpsdGreeting(chunk)) {
     m_nmeaSeen = 1;
     return true;
   }
@@ -119,8 +120,11 @@ void ReceiveLoop::CutLines(CString& pending, int searchFrom) {
     // is dropped whatever it is, so a line ended by a bare LF loses its last
     // character; stored lines and the log have always been cut this way.
     const CString line = pending.Mid(start, lineFeed - start - 1);
-    LogLine(line);
-    m_dispatch.DispatchLine(line);
+    // Through gpsd its reports are the model and its NMEA is only shown.
+    if (!m_gpsdReports.Take(line)) {
+      LogLine(line);
+      if (!m_gpsdReports.Active()) m_dispatch.DispatchLine(line);
+    }
     start = lineFeed + 1;
   }
   if (start > 0) pending = pending.Mid(start);

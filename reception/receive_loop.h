@@ -8,6 +8,7 @@
 #pragma once
 #include "platform/base/cstring.h"
 #include "platform/windows/property_sheet.h"
+#include "reception/gpsd_reports.h"
 #include "reception/reception_listener.h"
 #include "reception/sentence_dispatch.h"
 
@@ -21,7 +22,8 @@ class ReceiveLoop {
   static constexpr int kPendingTextLimit = 65536;
 
   // `page` runs the pump and owns the message boxes; `listener` is told.
-  ReceiveLoop(CDialog& page, ReceptionListener& listener) : m_page(page), m_listener(listener), m_dispatch(listener) {}
+  ReceiveLoop(CDialog& page, ReceptionListener& listener)
+      : m_page(page), m_listener(listener), m_dispatch(listener), m_gpsdReports(listener) {}
 
   // One session on the open port: returns when it ends.
   void Run();
@@ -50,6 +52,7 @@ class ReceiveLoop {
   CDialog& m_page;
   ReceptionListener& m_listener;
   SentenceDispatch m_dispatch;
+  GpsdReports m_gpsdReports;
   int m_running = 0;
   int m_nmeaSeen = 0;
   int m_chunksWithoutNmea = 0;

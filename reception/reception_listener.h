@@ -14,6 +14,11 @@ class ReceptionListener {
   // A GSV has been taken into the sky: the rows, a synchronous repaint,
   // "View SV", then a pump.
   virtual void ShowGsv(const nmea::Gsv& gsv) = 0;
+  // A report that gives the fix or the whole sky (gpsd's) has been taken
+  // into the store (g_fixText, g_dops, g_sky): the fix field, the rows and
+  // the used satellites from the sky, a synchronous repaint, "View SV",
+  // then a pump.
+  virtual void ShowFixAndSky() = 0;
   // The receiver has restarted after a reset was sent.
   virtual void ResetDisplay() = 0;
   // A receiver found in SiRF binary was switched back; NMEA came at the

@@ -50,6 +50,7 @@ void SkyView::TakeGsv(const Talker& talker, const nmea::Gsv& gsv) {
 
 void SkyView::TakeSignals(SignalSource source, std::span<const SatelliteSignal> reports) {
   const Reporter reporter{int(source), 0};
+  m_beyondGps = true;
   std::erase_if(m_signals, [reporter](const Signal& seen) { return seen.reporter == reporter; });
   for (const SatelliteSignal& signal : reports) {
     if (signal.id.system != System::kNone) Keep(reporter, signal);

@@ -9,7 +9,8 @@
 //   session_buttons.cpp  Open, Close, Exit, Reset, FAC
 //   channel_rows.cpp     what a GSA and a GSV show: fix, used satellites,
 //                        the rows of a GPS-only receiver
-//   sky_rows.cpp         the rows of a multi-constellation receiver
+//   sky_rows.cpp         the rows of a multi-constellation receiver, and
+//                        what a report of the fix or sky shows
 //   signal_bars.cpp      RedrawChannels and the bar drawing
 //   port_settings.cpp    saved COM and Baud, the Bluetooth port, what stands
 //                        behind each COM port
@@ -50,6 +51,7 @@ class CCnPage : public CPropertyPage, public reception::ReceptionListener {
   // What the reception loop tells the page.
   void ShowGsa(const nmea::Gsa& gsa) override;
   void ShowGsv(const nmea::Gsv& gsv) override;
+  void ShowFixAndSky() override;
   void ShowBaudIndex(int index) override;
   void ShowSessionEnded() override;
 

@@ -8,12 +8,13 @@
 // talker's group starts again at sentence 1 and would overwrite the other's
 // rows, and GPS 5 and Galileo E05 share a number. So from the first GSV or
 // GSA that speaks for more than GPS (another talker, or a GSA system id
-// other than GPS's) until the next display reset, the rows come from g_sky
-// instead: every constellation, each satellite once, used ones first, and a
-// bar is green when that constellation's satellite of that number is used.
-// Both paths keep the parsers' order of effects: fix field, engineering
-// field and pump for a GSA; rows, synchronous repaint, "View SV" and pump
-// for a GSV.
+// other than GPS's), or the first report of a protocol that names each
+// satellite's constellation (gpsd's SKY), until the next display reset, the
+// rows come from g_sky instead: every constellation, each satellite once,
+// used ones first, and a bar is green when that constellation's satellite
+// of that number is used. Both paths keep the parsers' order of effects:
+// fix field, engineering field and pump for a GSA; rows, synchronous
+// repaint, "View SV" and pump for a GSV; all of these for such a report.
 #include "pages/status/cn_page.h"
 #include "platform/windows/pump.h"
 #include "reception/receiver_state.h"
@@ -35,6 +36,17 @@ void CCnPage::ShowGnssGsa() {
   FillRowsFromSky();
   const std::vector<int> used = g_sky.UsedNumbers();
   ShowEngineeringText(used.data(), int(used.size()));
+  PumpMessages(*this);
+}
+
+// A report of the fix or the whole sky: what a GSA and a GSV show, in one.
+void CCnPage::ShowFixAndSky() {
+  m_fixEdit.SetWindowText(g_fixText);
+  FillRowsFromSky();
+  const std::vector<int> used = g_sky.UsedNumbers();
+  ShowEngineeringText(used.data(), int(used.size()));
+  SendMessage(WM_PAINT);
+  m_viewSvEdit.SetWindowText(CString::Formatted(L"%2d", g_sky.InView()));
   PumpMessages(*this);
 }
 

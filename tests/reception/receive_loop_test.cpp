@@ -9,8 +9,7 @@
 #include "reception/nmea_decoder.h"
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
-#include "tests/pages/status/cn_page_fixture.h"
-#include "tests/reception/scripted_line.h"
+#include "tests/reception/receive_loop_fixture.h"
 #include "tests/support/recordings.h"
 
 namespace {
@@ -24,31 +23,6 @@ constexpr const char* kGsa3d = "$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39\r\n";
 // What the store holds after `sentence` was routed as an RMC, or as a GSA.
 reception::Navigation AsRmc(const wchar_t* sentence) { return nmea::DecodeRmc(sentence); }
 reception::Dops AsGsa(const wchar_t* sentence) { return nmea::DecodeGsa(sentence).dops; }
-
-class ReceiveLoopTest : public CnPageTest {
- protected:
-  void SetUp() override {
-    CnPageTest::SetUp();
-    platform::MapPort(1, [line = m_line] () mutable { return line.OpenDevice(); });
-    // A loop that failed to end its session would otherwise run for ever.
-    testsupport::At(24 * 3600 * 1000, [this] {
-      if (m_page.IsRunning()) {
-        ADD_FAILURE() << "session still running";
-        Click(m_page, gps_status_dialog::IDC_CLOSE);
-      }
-    });
-  }
-
-  // Opens COM1 and runs the session until the script is done, then closes.
-  void RunSession() {
-    m_line.Then([this] { Click(m_page, gps_status_dialog::IDC_CLOSE); });
-    Click(m_page, gps_status_dialog::IDC_OPEN);
-    testsupport::Pump();
-    ASSERT_EQ(m_page.IsRunning(), 0);
-  }
-
-  ScriptedLine m_line;
-};
 
 TEST_F(ReceiveLoopTest, SplitAndJoinedSentencesAreRoutedOnceWholeAndInOrder) {
   m_line.Read(kSync)
