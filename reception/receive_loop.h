@@ -1,7 +1,7 @@
 // The reception loop: 50-byte reads from g_gpsPort, the waiting-for-NMEA
 // checks at the start of a session, the message pump between reads, and the
-// cutting of the stream into lines, each logged and handed to the dispatch.
-// It runs inside the GPS Status page's Open handler and tells the page what
+// cutting of the stream into lines, each logged and handed to the dispatch
+// (in a stream through gpsd, its reports go to GpsdReports instead). It runs inside the GPS Status page's Open handler and tells the page what
 // happened through a ReceptionListener. Every page's handlers run nested in
 // its pump, so it reads its running flag and the port handle anew on every
 // pass.
