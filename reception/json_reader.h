@@ -24,9 +24,9 @@ struct Value {
   Kind kind = Kind::kNull;
   bool boolean = false;
   double number = 0;
-  std::wstring text{};            // a string's characters, its escapes resolved
-  std::vector<Value> items{};     // an array's
-  std::vector<Member> members{};  // an object's, in their order
+  std::wstring text;            // a string's characters, its escapes resolved
+  std::vector<Value> items;     // an array's
+  std::vector<Member> members;  // an object's, in their order (Member is complete below)
 
   // The member `name` of an object (the first, when it is there twice);
   // nullptr when there is none or this is no object.
