@@ -117,8 +117,9 @@ case "$cmd" in
     # The suite (warnings as errors, each test program whole), then the same
     # suite under AddressSanitizer and UndefinedBehaviorSanitizer (one process
     # per test), then a short run of every fuzzer.
-    # The gpsd: source is tested against the real daemon, the window on a real X server.
-    PACKAGES+=(gpsd xvfb xdotool)
+    # The gpsd: source is tested against the real daemon (gpsfake, from gpsd-clients, plays
+    # recordings to it), the window on a real X server.
+    PACKAGES+=(gpsd gpsd-clients xvfb xdotool)
     export GPSVIEW_REQUIRE_GPSD=1
     install_missing
     part "gcc build" build build -DGPSVIEW_WERROR=ON
@@ -131,7 +132,7 @@ case "$cmd" in
     summary
     ;;
   test-sanitize)
-    PACKAGES+=(gpsd xvfb xdotool)
+    PACKAGES+=(gpsd gpsd-clients xvfb xdotool)
     export GPSVIEW_REQUIRE_GPSD=1
     install_missing
     sanitized_suite_and_fuzzers

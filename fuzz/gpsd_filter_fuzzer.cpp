@@ -1,11 +1,13 @@
 // The gpsd source's filter: whatever gpsd sends, cut into reads of any size,
-// the session gets only whole receiver lines, each ended by CR LF, none of
-// them a JSON report, none longer than gpsd's longest, in the order sent; and
-// every read ends.
+// the session gets only whole lines, each ended by CR LF: the receiver's and
+// the reports it reads (greeting, fix, sky, error estimates), no other
+// report, none longer than gpsd's longest, in the order sent; and every
+// read ends.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +18,9 @@
 
 namespace {
 
-constexpr std::size_t kLongestLine = 4096;
+constexpr std::size_t kLongestLine = 16384;
+constexpr std::string_view kReportsRead[] = {"{\"class\":\"VERSION\"", "{\"class\":\"TPV\"", "{\"class\":\"SKY\"",
+                                             "{\"class\":\"GST\""};
 constexpr int kReadSize = 50;  // the reception loop's
 
 // gpsd on the other end of the connection: the bytes in pieces of the first
@@ -40,16 +44,18 @@ class FuzzGpsd final : public platform::SerialDevice {
   std::size_t m_piece;
 };
 
-// The lines gpsd sent that the session must get: not a report ("{..."), not
-// empty, not too long, with a CR before the LF dropped; the last one only if
-// ended.
+// The lines gpsd sent that the session must get: not empty, not too long,
+// not a report ("{...") unless one it reads, with a CR before the LF
+// dropped; the last one only if ended.
 std::string Expected(std::string_view sent) {
   std::string lines;
   for (std::size_t end; (end = sent.find('\n')) != std::string_view::npos; sent.remove_prefix(end + 1)) {
     std::string_view line = sent.substr(0, end);
     if (line.size() > kLongestLine) continue;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty() && line.front() != '{') lines.append(line).append("\r\n");
+    const bool read = std::any_of(std::begin(kReportsRead), std::end(kReportsRead),
+                                  [line](std::string_view report) { return line.starts_with(report); });
+    if (!line.empty() && (line.front() != '{' || read)) lines.append(line).append("\r\n");
   }
   return lines;
 }
@@ -60,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   fuzzing::StartHeadless();
   const std::string_view sent(reinterpret_cast<const char*>(data) + 1, size - 1);
-  auto device = platform::GpsdSentences(std::make_unique<FuzzGpsd>(sent, 1 + data[0] % 64));
+  auto device = platform::GpsdStream(std::make_unique<FuzzGpsd>(sent, 1 + data[0] % 64));
   const COMMTIMEOUTS timeouts{20, 15, 1000, 15, 1000};
   std::string received;
   BYTE buffer[kReadSize];

@@ -40,7 +40,7 @@ for log in "$captures"/*.log; do
   gsa=$(stream "$log" | tr -d '\r' | grep -a -m1 -E "^\\\$${talkers}GSA" || true)
   if [ -n "$rmc$gsa" ]; then printf '%s\n%s' "$rmc" "$gsa" | seed position "$name"; fi
   # gpsd_filter: the first byte is the size of gpsd's pieces; gpsd's reports
-  # among the recording's lines, as gpsd sends them when asked for NMEA.
+  # among the recording's lines, as gpsd sends them.
   {
     printf '\x11{"class":"VERSION","release":"3.22","rev":"3.22","proto_major":3,"proto_minor":14}\r\n'
     printf '{"class":"DEVICES","devices":[{"class":"DEVICE","path":"/dev/ttyUSB0","activated":"2024-01-01T00:00:00.000Z"}]}\r\n'
@@ -50,6 +50,18 @@ for log in "$captures"/*.log; do
     stream "$log" | sed -n '21,30p'
   } | seed gpsd_filter "$name"
 done
+
+# reception and parsers: a stream through gpsd as its source passes it on:
+# the greeting, the receiver's NMEA as gpsd writes it, and its reports.
+gpsd_stream() {
+  printf '{"class":"VERSION","release":"3.22","rev":"3.22","proto_major":3,"proto_minor":14}\r\n'
+  printf '$GPGGA,205547.00,4404.1286,N,12118.8586,W,1,09,0.91,1132.83,M,-22.155,M,,*69\r\n'
+  printf '{"class":"TPV","device":"/dev/pts/1","mode":3,"status":2,"time":"2018-10-25T20:55:47.000Z","lat":44.068809737,"lon":-121.314308893,"altMSL":1132.8426,"track":54.6684,"speed":0.004}\r\n'
+  printf '{"class":"SKY","device":"/dev/pts/1","hdop":0.91,"pdop":1.73,"vdop":1.48,"satellites":[{"PRN":8,"el":37.0,"az":270.0,"ss":45.0,"used":true,"gnssid":0,"svid":8},{"PRN":46,"el":39.0,"az":191.0,"ss":47.0,"used":false,"gnssid":1,"svid":133},{"PRN":307,"gnssid":2,"svid":7,"sigid":4,"az":126.0,"el":23.0,"used":false},{"PRN":65,"ss":28.5,"used":true}]}\r\n'
+  printf '{"class":"GST","device":"/dev/pts/1","time":"2018-10-25T20:55:47.000Z","rms":11.000,"lat":0.700,"lon":0.490,"alt":1.100}\r\n'
+}
+{ printf '2'; gpsd_stream; } | seed reception gpsd-stream
+gpsd_stream | seed parsers gpsd-reports
 
 # gpx: position log lines as the series writes them, and a few it cannot read.
 printf '20070408,095304,153.031201,-27.126404\r\n20070408,095305,153.031202,-27.126405\r\n' | seed gpx walk

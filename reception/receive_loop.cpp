@@ -43,6 +43,7 @@ void ReceiveLoop::Run() {
   m_dispatch.StartSession();
   m_pieces.Restart();
   m_ubxDispatch.StartSession();
+  m_gpsdReports.StartSession();
 
   for (;;) {
     if (m_running != 1) {
@@ -114,7 +115,8 @@ bool ReceiveLoop::WaitForNmea(const CString& pending, const CString& chunk) {
     m_listener.ShowBaudIndex(g_gpsPort.GetBaudIndex());
   }
   // A sentence may span reads: the text not yet cut into lines counts too.
-  if (ShowsNmea(chunk) || m_pieces.HoldsUbxFrame() || HoldsNmeaSentence((pending + chunk).str())) {
+  if (ShowsNmea(chunk) || m_pieces.HoldsUbxFrame() || ShowsGpsdGreeting(chunk) ||
+      HoldsNmeaSentence((pending + chunk).str())) {
     m_nmeaSeen = 1;
     return true;
   }
@@ -136,8 +138,11 @@ void ReceiveLoop::CutLines(CString& pending, int searchFrom) {
     // is dropped whatever it is, so a line ended by a bare LF loses its last
     // character; stored lines and the log have always been cut this way.
     const CString line = pending.Mid(start, lineFeed - start - 1);
-    LogLine(line);
-    m_dispatch.DispatchLine(line);
+    // Through gpsd its reports are the model and its NMEA is only shown.
+    if (!m_gpsdReports.Take(line)) {
+      LogLine(line);
+      if (!m_gpsdReports.Active()) m_dispatch.DispatchLine(line);
+    }
     start = lineFeed + 1;
   }
   if (start > 0) pending = pending.Mid(start);

@@ -1,13 +1,15 @@
 // The reception loop: 50-byte reads from g_gpsPort, the waiting-for-NMEA
 // checks at the start of a session, the message pump between reads, and the
-// cutting of the stream into lines, each logged and handed to the dispatch.
-// It runs inside the GPS Status page's Open handler and tells the page what
-// happened through a ReceptionListener. Every page's handlers run nested in
+// cutting of the stream into lines, each logged and handed to the dispatch
+// (u-blox frames go to UbxDispatch, and in a stream through gpsd its reports
+// to GpsdReports). It runs inside the GPS Status page's Open handler and
+// tells the page what happened through a ReceptionListener. Every page's handlers run nested in
 // its pump, so it reads its running flag and the port handle anew on every
 // pass.
 #pragma once
 #include "platform/base/cstring.h"
 #include "platform/windows/property_sheet.h"
+#include "reception/gpsd_reports.h"
 #include "reception/read_pieces.h"
 #include "reception/reception_listener.h"
 #include "reception/sentence_dispatch.h"
@@ -24,7 +26,7 @@ class ReceiveLoop {
 
   // `page` runs the pump and owns the message boxes; `listener` is told.
   ReceiveLoop(CDialog& page, ReceptionListener& listener)
-      : m_page(page), m_listener(listener), m_dispatch(listener), m_ubxDispatch(listener) {}
+      : m_page(page), m_listener(listener), m_dispatch(listener), m_ubxDispatch(listener), m_gpsdReports(listener) {}
 
   // One session on the open port: returns when it ends.
   void Run();
@@ -56,6 +58,7 @@ class ReceiveLoop {
   SentenceDispatch m_dispatch;
   UbxDispatch m_ubxDispatch;
   ReadPieces m_pieces;
+  GpsdReports m_gpsdReports;
   int m_running = 0;
   int m_nmeaSeen = 0;
   int m_chunksWithoutNmea = 0;

@@ -14,9 +14,10 @@ class ReceptionListener {
   // A GSV has been taken into the sky: the rows, a synchronous repaint,
   // "View SV", then a pump.
   virtual void ShowGsv(const nmea::Gsv& gsv) = 0;
-  // A message of another protocol (a u-blox UBX navigation message) has been
-  // taken into the store: the fix field, the rows from the sky, a
-  // synchronous repaint, "View SV", the engineering field, then a pump.
+  // A report of another protocol (a u-blox UBX navigation message, gpsd's
+  // TPV or SKY) has been taken into the store: the fix field, the rows from
+  // the sky, a synchronous repaint, "View SV", the engineering field, then a
+  // pump.
   virtual void ShowReport() = 0;
   // The receiver has restarted after a reset was sent.
   virtual void ResetDisplay() = 0;

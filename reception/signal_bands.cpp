@@ -15,9 +15,22 @@ constexpr Band kQzssSignals[] = {Band::kL1, Band::kL1, Band::kL1, Band::kL1, Ban
                                  Band::kL2, Band::kL5, Band::kL5, Band::kE6, Band::kE6};
 constexpr Band kNavIcSignals[] = {Band::kL5, Band::kS, Band::kL5, Band::kS, Band::kL1};
 
+// Each system's signal ids from 0 on, as u-blox numbers them (and gpsd,
+// whatever the receiver: its "sigid").
+constexpr Band kGpsUbxSignals[] = {Band::kL1, Band::kL1, Band::kL1, Band::kL2, Band::kL2, Band::kL2, Band::kL5, Band::kL5};
+constexpr Band kGlonassUbxSignals[] = {Band::kL1, Band::kL1, Band::kL2, Band::kL2};
+constexpr Band kGalileoUbxSignals[] = {Band::kL1, Band::kL1, Band::kL5, Band::kL5, Band::kL5, Band::kE5b,
+                                       Band::kE5b, Band::kE6, Band::kE6, Band::kE6, Band::kE6};
+constexpr Band kBeiDouUbxSignals[] = {Band::kL1, Band::kL1, Band::kE5b, Band::kE5b, Band::kE6, Band::kL1,
+                                      Band::kL1, Band::kL5, Band::kL5, Band::kE6, Band::kE6};
+constexpr Band kQzssUbxSignals[] = {Band::kL1, Band::kL1, Band::kL1, Band::kL1, Band::kL2,
+                                    Band::kL2, Band::kL2, Band::kL5, Band::kL5, Band::kL5};
+constexpr Band kNavIcUbxSignals[] = {Band::kL5};
+
 template <std::size_t N>
-Band Lookup(const Band (&signals)[N], int signalId) {
-  return signalId >= 1 && std::size_t(signalId) <= N ? signals[signalId - 1] : Band::kL1;
+Band Lookup(const Band (&signals)[N], int signalId, int first = 1) {
+  const int index = signalId - first;
+  return index >= 0 && std::size_t(index) < N ? signals[index] : Band::kL1;
 }
 
 }  // namespace
@@ -59,6 +72,20 @@ Band BandOfNmeaSignal(System system, int signalId) {
     case System::kBeiDou: return Lookup(kBeiDouSignals, signalId);
     case System::kQzss: return Lookup(kQzssSignals, signalId);
     case System::kNavIc: return Lookup(kNavIcSignals, signalId);
+    case System::kNone: break;
+  }
+  return Band::kL1;
+}
+
+Band BandOfUbxSignal(System system, int signalId) {
+  switch (system) {
+    case System::kGps:
+    case System::kSbas: return Lookup(kGpsUbxSignals, signalId, 0);
+    case System::kGlonass: return Lookup(kGlonassUbxSignals, signalId, 0);
+    case System::kGalileo: return Lookup(kGalileoUbxSignals, signalId, 0);
+    case System::kBeiDou: return Lookup(kBeiDouUbxSignals, signalId, 0);
+    case System::kQzss: return Lookup(kQzssUbxSignals, signalId, 0);
+    case System::kNavIc: return Lookup(kNavIcUbxSignals, signalId, 0);
     case System::kNone: break;
   }
   return Band::kL1;

@@ -27,4 +27,10 @@ const char* BandName(System system, Band band);
 // signal (id 0, or an older GSV) reports its first band, L1.
 Band BandOfNmeaSignal(System system, int signalId);
 
+// The band of a u-blox signal id (UBX's sigId, gpsd's "sigid") of a
+// satellite of `system`, numbered from 0: GPS 0 L1C/A, 3-4 L2C, 6-7 L5;
+// Galileo 0-1 E1, 3-4 E5a, 5-6 E5b, 8-10 E6; BeiDou 0-1 B1I, 2-3 B2I, 5-6
+// B1C, 7-8 B2a; ... An id it does not know is on L1.
+Band BandOfUbxSignal(System system, int signalId);
+
 }  // namespace gnss

@@ -55,6 +55,7 @@ void SkyView::TakeSignals(SignalSource source, std::span<const SatelliteSignal> 
   // Another protocol's sky is shown as the sky, whatever systems it holds.
   m_beyondGps = true;
   const Reporter reporter{int(source), 0};
+  m_beyondGps = true;
   std::erase_if(m_signals, [reporter](const Signal& seen) { return seen.reporter == reporter; });
   for (const SatelliteSignal& signal : reports) {
     if (signal.id.system != System::kNone) Keep(reporter, signal);

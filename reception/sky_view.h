@@ -42,6 +42,7 @@ struct SatelliteSignal {
   std::optional<int> elevation{}, azimuth{};  // degrees
   int snr = 0;  // dB-Hz; 0: in view, not tracked
   Band band = Band::kL1;
+  friend bool operator==(const SatelliteSignal&, const SatelliteSignal&) = default;
 };
 
 // Who reports satellites besides NMEA's GSV groups: one kind of message each.
@@ -51,6 +52,7 @@ enum class SignalSource { kUbxNavSat = 1, kUbxNavSvInfo, kUbxNavSig, kGpsdSky };
 struct UsedSatellite {
   SatelliteId id;
   int number = 0;
+  friend bool operator==(const UsedSatellite&, const UsedSatellite&) = default;
 };
 
 // A satellite in view with everything reported of it on all its signals.
@@ -86,7 +88,9 @@ class SkyView {
   void TakeGsv(const Talker& talker, const nmea::Gsv& gsv);
   GsaReading TakeGsa(const Talker& talker, const nmea::Gsa& gsa);
   // Every satellite `source` reports in one message (a u-blox NAV-SAT,
-  // gpsd's SKY, ...): it replaces all that source reported before.
+  // gpsd's SKY, ...): it replaces all that source reported before. Such a
+  // message names each satellite's constellation, so the session's rows
+  // are told apart by constellation from then on (SpeaksBeyondGps).
   void TakeSignals(SignalSource source, std::span<const SatelliteSignal> reports);
   // The satellites used in the fix, as a protocol other than NMEA lists
   // them: the used list becomes this one.

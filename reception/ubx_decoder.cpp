@@ -247,7 +247,7 @@ std::optional<SkyReport> DecodeNavSvInfo(std::span<const BYTE> payload) {
 std::optional<SkyReport> DecodeNavSig(std::span<const BYTE> payload) {
   return DecodeEntries(payload, 5, 16, [](const Fields& f, std::size_t at, SkyReport& report) {
     const SatelliteId id = SatelliteOf(f.U1(at), f.U1(at + 1));
-    AddSignal(report, id, f.U1(at + 6), std::nullopt, std::nullopt, BandOfSignal(id.system, f.U1(at + 2)),
+    AddSignal(report, id, f.U1(at + 6), std::nullopt, std::nullopt, gnss::BandOfUbxSignal(id.system, f.U1(at + 2)),
               f.U2(at + 10) & 0x08);
   });
 }
@@ -277,26 +277,6 @@ SatelliteId SatelliteOfSvInfo(int svid) {
     if (svid >= range.first && svid <= range.last) return {range.system, svid - range.offset};
   }
   return {};
-}
-
-Band BandOfSignal(System system, int sigId) {
-  switch (system) {
-    case System::kGps: return sigId == 3 || sigId == 4 ? Band::kL2 : sigId == 6 || sigId == 7 ? Band::kL5 : Band::kL1;
-    case System::kGalileo:
-      if (sigId == 3 || sigId == 4) return Band::kL5;
-      if (sigId == 5 || sigId == 6) return Band::kE5b;
-      return sigId >= 8 && sigId <= 10 ? Band::kE6 : Band::kL1;
-    case System::kBeiDou:
-      if (sigId == 2 || sigId == 3) return Band::kE5b;
-      if (sigId == 4 || sigId == 10) return Band::kE6;
-      return sigId == 7 || sigId == 8 ? Band::kL5 : Band::kL1;
-    case System::kQzss: return sigId == 4 || sigId == 5 ? Band::kL2 : sigId == 8 || sigId == 9 ? Band::kL5 : Band::kL1;
-    case System::kGlonass: return sigId == 2 || sigId == 3 ? Band::kL2 : Band::kL1;
-    case System::kNavIc: return Band::kL5;
-    case System::kSbas:
-    case System::kNone: break;
-  }
-  return Band::kL1;
 }
 
 }  // namespace ubx

@@ -129,8 +129,6 @@ std::optional<SkyReport> DecodeNavSig(std::span<const BYTE> payload);
 // where the model has no satellite for it.
 gnss::SatelliteId SatelliteOf(int gnssId, int svId);
 gnss::SatelliteId SatelliteOfSvInfo(int svid);
-// The band of a NAV-SIG sigId of that system.
-gnss::Band BandOfSignal(gnss::System system, int sigId);
 
 // One axis of a position given in 1e-7 degrees, as NMEA writes it (whole
 // degrees, minutes, seven digits of the minutes' fraction).

@@ -10,7 +10,7 @@
 //   channel_rows.cpp     what a GSA and a GSV show: fix, used satellites,
 //                        the rows of a GPS-only receiver
 //   sky_rows.cpp         the rows of a multi-constellation receiver, and
-//                        of one that speaks another protocol
+//                        of one that speaks another protocol (UBX, gpsd)
 //   signal_bars.cpp      RedrawChannels and the bar drawing
 //   port_settings.cpp    saved COM and Baud, the Bluetooth port, what stands
 //                        behind each COM port

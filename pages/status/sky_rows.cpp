@@ -8,17 +8,19 @@
 // talker's group starts again at sentence 1 and would overwrite the other's
 // rows, and GPS 5 and Galileo E05 share a number. So from the first GSV or
 // GSA that speaks for more than GPS (another talker, or a GSA system id
-// other than GPS's) until the next display reset, the rows come from g_sky
+// other than GPS's), or the first report of another protocol (u-blox UBX,
+// gpsd's reports), until the next display reset, the rows come from g_sky
 // instead: every constellation, each satellite once, used ones first, and a
 // bar is green when that constellation's satellite of that number is used.
 // Its rows are labelled as GNSS users write satellites (G03, E03, S131):
 // GPS 5 and Galileo E05 share a number. Both paths keep the parsers' order
 // of effects: fix field, engineering field and pump for a GSA; rows,
-// synchronous repaint, "View SV" and pump for a GSV. Rows change only with
-// their repaint, so a row's label, SNR and colour always come from the same
-// report. Mended: a GSA refilled the rows (used ones first) without
-// repainting them, and for up to a second a row's constellation belonged to
-// another satellite than its number and SNR.
+// synchronous repaint, "View SV" and pump for a GSV; all of these for a
+// report of another protocol. Rows change only with their repaint, so a
+// row's label, SNR and colour always come from the same report. Mended: a
+// GSA refilled the rows (used ones first) without repainting them, and for
+// up to a second a row's constellation belonged to another satellite than
+// its number and SNR.
 #include "pages/status/cn_page.h"
 #include "platform/windows/pump.h"
 #include "reception/receiver_state.h"
@@ -55,8 +57,9 @@ gnss::System CCnPage::SlotSystem(int slot) const {
   return gnss::Identify(gnss::System::kGps, m_satPrn[slot]).system;
 }
 
-// Another protocol's receiver (u-blox UBX) is shown from the sky as one of
-// several constellations is, in the same order of effects as a GSA and a GSV.
+// Another protocol's receiver (u-blox UBX, a receiver through gpsd) is shown
+// from the sky as one of several constellations is, in the same order of
+// effects as a GSA and a GSV.
 void CCnPage::ShowReport() {
   m_fixEdit.SetWindowText(g_fixText);
   FillRowsFromSky();

@@ -1,12 +1,17 @@
 // "gpsd" and "gpsd:HOST:PORT": the receiver that gpsd serves, read through
-// gpsd. gpsd is asked for the receiver's NMEA sentences; they reach the
-// session line by line with CR LF, as from a serial line, and gpsd's own
-// JSON reports are left out. gpsd owns the receiver, so nothing is written
-// to it: every write fails, and the page that sent shows its failure.
+// gpsd. gpsd is asked for its reports and the receiver's NMEA sentences;
+// they reach the session line by line with CR LF, as from a serial line:
+// the sentences, and of gpsd's JSON reports those the session reads (its
+// greeting, fixes, skies and error estimates). The others (devices, raw
+// measurements, ...) are left out. gpsd owns the receiver, so nothing is
+// written to it: every write fails, and the page that sent shows its
+// failure.
 #include "platform/serial/gpsd_device.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/base/clock.h"
 #include "platform/events/waits.h"
@@ -16,10 +21,22 @@ namespace platform {
 namespace {
 
 constexpr const char* kDefaultGpsd = "localhost:2947";
-constexpr char kWatchNmea[] = "?WATCH={\"enable\":true,\"nmea\":true}\n";
+constexpr char kWatch[] = "?WATCH={\"enable\":true,\"json\":true,\"nmea\":true}\n";
 constexpr DWORD kWatchWriteMs = 1000;
-// gpsd's lines are short; a longer one is cut off rather than held.
-constexpr std::size_t kMaxLineLength = 4096;
+// gpsd's longest lines, a SKY of every signal of a receiver of several
+// constellations, stay well below this; a longer one is left out rather
+// than held.
+constexpr std::size_t kMaxLineLength = 16384;
+// How each report the session reads begins: gpsd writes "class" first.
+constexpr std::string_view kReportsRead[] = {"{\"class\":\"VERSION\"", "{\"class\":\"TPV\"", "{\"class\":\"SKY\"",
+                                             "{\"class\":\"GST\""};
+
+bool Passes(std::string_view line) {
+  if (line.empty()) return false;
+  if (line.front() != '{') return true;
+  return std::any_of(std::begin(kReportsRead), std::end(kReportsRead),
+                     [line](std::string_view report) { return line.starts_with(report); });
+}
 
 class GpsdDevice final : public SerialDevice {
  public:
@@ -31,7 +48,7 @@ class GpsdDevice final : public SerialDevice {
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) override;
 
  private:
-  // Takes raw bytes from gpsd; complete NMEA lines go to m_ready.
+  // Takes raw bytes from gpsd; the complete lines that pass go to m_ready.
   void Sort(const BYTE* bytes, int count);
   int TakeReady(BYTE* buffer, int n);
 
@@ -53,8 +70,7 @@ void GpsdDevice::Sort(const BYTE* bytes, int count) {
       continue;
     }
     if (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
-    // JSON reports are objects; everything else is the receiver's.
-    if (!m_lineTooLong && !m_line.empty() && m_line.front() != '{') m_ready += m_line + "\r\n";
+    if (!m_lineTooLong && Passes(m_line)) m_ready += m_line + "\r\n";
     m_line.clear();
     m_lineTooLong = false;
   }
@@ -70,8 +86,9 @@ int GpsdDevice::TakeReady(BYTE* buffer, int n) {
 int GpsdDevice::Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) {
   if (n <= 0) return 0;
   if (!m_ready.empty()) return TakeReady(buffer, n);
-  // gpsd's JSON lines take time but bring nothing: the time-outs count for
-  // the sentences alone, so a read keeps reading gpsd until its total is up.
+  // The reports left out take time but bring nothing: the time-outs count
+  // for what passes alone, so a read keeps reading gpsd until its total is
+  // up.
   const bool hasTotal = timeouts.ReadTotalTimeoutConstant != 0 || timeouts.ReadTotalTimeoutMultiplier != 0;
   const Millis deadline = Clock::Now() + Millis(timeouts.ReadTotalTimeoutConstant) +
                           Millis(timeouts.ReadTotalTimeoutMultiplier) * n;
@@ -103,15 +120,15 @@ std::unique_ptr<SerialDevice> OpenGpsdDevice(std::string_view argument) {
   if (!connection) return nullptr;
   COMMTIMEOUTS timeouts;
   timeouts.WriteTotalTimeoutConstant = kWatchWriteMs;
-  if (!connection->Write(reinterpret_cast<const BYTE*>(kWatchNmea), int(sizeof kWatchNmea - 1), timeouts)) {
+  if (!connection->Write(reinterpret_cast<const BYTE*>(kWatch), int(sizeof kWatch - 1), timeouts)) {
     return nullptr;
   }
-  return GpsdSentences(std::move(connection));
+  return GpsdStream(std::move(connection));
 }
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> GpsdSentences(std::unique_ptr<SerialDevice> connection) {
+std::unique_ptr<SerialDevice> GpsdStream(std::unique_ptr<SerialDevice> connection) {
   return std::make_unique<GpsdDevice>(std::move(connection));
 }
 

@@ -6,8 +6,10 @@ namespace platform {
 
 SourceScheme GpsdSourceScheme();
 
-// The receiver's sentences read over `connection`, a connection to gpsd that
-// was asked for them (tests stand in for gpsd with a device of their own).
-std::unique_ptr<SerialDevice> GpsdSentences(std::unique_ptr<SerialDevice> connection);
+// What the session reads of gpsd over `connection`, a connection to gpsd
+// that was asked for its reports and the receiver's sentences: the
+// sentences and the reports the session reads, whole lines with CR LF
+// (tests stand in for gpsd with a device of their own).
+std::unique_ptr<SerialDevice> GpsdStream(std::unique_ptr<SerialDevice> connection);
 
 }  // namespace platform

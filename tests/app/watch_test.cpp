@@ -200,8 +200,9 @@ TEST_F(WatchProgramTest, CtrlCEndsItWithStatus130) {
   EXPECT_EQ(watch.Wait(kGenerousMs), 130);
 }
 
-// A gpsd on the loopback that never stops sending reports: the watch still
-// writes its line each second, and Ctrl+C still ends it.
+// A gpsd on the loopback that never stops sending reports the session does
+// not read: the watch still writes its line each second, and Ctrl+C still
+// ends it.
 TEST_F(WatchProgramTest, AGpsdThatFloodsReportsNeitherStopsTheLinesNorCtrlC) {
   LoopbackListener gpsd;
   ASSERT_TRUE(gpsd.Listen());
@@ -209,7 +210,7 @@ TEST_F(WatchProgramTest, AGpsdThatFloodsReportsNeitherStopsTheLinesNorCtrlC) {
   std::thread flood([&] {
     const int peer = gpsd.Accept(kGenerousMs);
     std::string reports;
-    while (reports.size() < 65536) reports += "{\"class\":\"SKY\",\"device\":\"/dev/ttyUSB0\",\"satellites\":[]}\r\n";
+    while (reports.size() < 65536) reports += "{\"class\":\"RAW\",\"device\":\"/dev/ttyUSB0\",\"rawdata\":[]}\r\n";
     while (peer >= 0 && flooding && send(peer, reports.data(), reports.size(), MSG_NOSIGNAL) > 0) {
     }
     if (peer >= 0) close(peer);

@@ -11,8 +11,7 @@
 #include "reception/receiver_state.h"
 #include "resources/resource.h"
 #include "sim/ubx_frames.h"
-#include "tests/pages/status/cn_page_fixture.h"
-#include "tests/reception/scripted_line.h"
+#include "tests/reception/receive_loop_fixture.h"
 #include "tests/reception/ubx_payload.h"
 #include "tests/support/recordings.h"
 
@@ -27,54 +26,6 @@ constexpr const char* kGsa3d = "$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*35\r\n";
 // What the store holds after `sentence` was routed as an RMC, or as a GSA.
 reception::Navigation AsRmc(const wchar_t* sentence) { return nmea::DecodeRmc(sentence).navigation; }
 reception::Dops AsGsa(const wchar_t* sentence) { return nmea::DecodeGsa(sentence).dops; }
-
-class ReceiveLoopTest : public CnPageTest {
- protected:
-  void SetUp() override {
-    CnPageTest::SetUp();
-    platform::MapPort(1, [line = m_line] () mutable { return line.OpenDevice(); });
-    // A loop that failed to end its session would otherwise run for ever.
-    testsupport::At(24 * 3600 * 1000, [this] {
-      if (m_page.IsRunning()) {
-        ADD_FAILURE() << "session still running";
-        Click(m_page, gps_status_dialog::IDC_CLOSE);
-      }
-    });
-  }
-
-  // Opens COM1 and runs the session until the script is done, then closes.
-  void RunSession() {
-    m_line.Then([this] { Click(m_page, gps_status_dialog::IDC_CLOSE); });
-    Click(m_page, gps_status_dialog::IDC_OPEN);
-    testsupport::Pump();
-    ASSERT_EQ(m_page.IsRunning(), 0);
-  }
-
-  // The session asks whether the receiver is to leave SiRF binary; No ends the program.
-  void ExpectTheBinaryQuestionAndNoToEndTheProgram() {
-    EXPECT_EXIT(
-        {
-          platform::SetMessageBoxResponder([](const platform::MessageBoxCall& call) {
-            std::fprintf(stderr, "box: %s\n", call.text.ToUtf8().c_str());
-            return IDNO;
-          });
-          RunSession();
-        },
-        testing::ExitedWithCode(1), "box: Now the GPS is sending SiRF Binary Protocol");
-  }
-
-  // Opens COM1, whose session is to end with the one box `text` (caption "test"), answered OK.
-  void OpenUntilTheBox(const wchar_t* text) {
-    testsupport::AnswerScript answers({{text, IDOK}});
-    Click(m_page, gps_status_dialog::IDC_OPEN);
-    testsupport::Pump();
-    ASSERT_EQ(answers.Calls().size(), 1u);
-    EXPECT_EQ(answers.Calls()[0].caption, CString(L"test"));
-    ExpectClosedButtons();
-  }
-
-  ScriptedLine m_line;
-};
 
 TEST_F(ReceiveLoopTest, SplitAndJoinedSentencesAreRoutedOnceWholeAndInOrder) {
   m_line.Read(kSync)

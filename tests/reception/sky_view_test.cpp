@@ -104,6 +104,8 @@ TEST(SkyViewTest, OtherProtocolsReportWholeSkiesAndTheUsedList) {
   const gnss::SatelliteId g5{System::kGps, 5}, e11{System::kGalileo, 11};
   const SatelliteSignal perSatellite[] = {{g5, 5, 40, 83, 41}, {e11, 311, 52, 116, 27}, {{}, 0, 1, 1, 50}};
   sky.TakeSignals(SignalSource::kUbxNavSat, perSatellite);
+  // Such a report names each satellite's constellation: the rows go by it.
+  EXPECT_TRUE(sky.SpeaksBeyondGps());
   // Signals without a place: two of one band keep the stronger.
   const SatelliteSignal perSignal[] = {{g5, 5, {}, {}, 39, Band::kL1},
                                        {g5, 5, {}, {}, 30, Band::kL5},
@@ -124,6 +126,7 @@ TEST(SkyViewTest, OtherProtocolsReportWholeSkiesAndTheUsedList) {
   EXPECT_EQ(Listed(sky), (Rows{"GPS 5 40/83 L1:41"}));
   sky.StartSession();
   EXPECT_TRUE(sky.Satellites().empty());
+  EXPECT_FALSE(sky.SpeaksBeyondGps());
 }
 
 TEST(SkyViewTest, EachGroupReplacesOnlyWhatItReportedItself) {

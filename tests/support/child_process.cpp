@@ -25,7 +25,8 @@ int MillisLeft(Clock::time_point deadline) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                           const std::string& errorPath) {
+                           const std::string& errorPath, Group group)
+    : m_ownGroup(group == Group::kOwn) {
   int output[2];
   if (::pipe2(output, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -43,14 +44,23 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   args.push_back(nullptr);
   env.push_back(nullptr);
 
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (m_ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0) m_pid = pid;
+  if (posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data()) == 0) m_pid = pid;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(output[1]);
   m_output = output[0];
 }
 
 ChildProcess::~ChildProcess() {
+  // What the program started may outlive it in its group.
+  if (m_pid > 0 && m_ownGroup) ::kill(-m_pid, SIGKILL);
   if (m_pid > 0 && !m_ended) {
     ::kill(m_pid, SIGKILL);
     ::waitpid(m_pid, nullptr, 0);
@@ -77,7 +87,7 @@ std::optional<std::string> ChildProcess::ReadLine(int timeoutMs) {
 }
 
 void ChildProcess::Signal(int number) {
-  if (m_pid > 0 && !m_ended) ::kill(m_pid, number);
+  if (m_pid > 0 && !m_ended) ::kill(m_ownGroup ? -m_pid : m_pid, number);
 }
 
 int ChildProcess::Wait(int timeoutMs) {

@@ -12,11 +12,16 @@ namespace testsupport {
 
 class ChildProcess {
  public:
+  // kOwn: the program and whatever it starts are a process group of their
+  // own, signalled together (gpsfake and the gpsd it runs).
+  enum class Group { kShared, kOwn };
+
   // Starts argv[0] (a path) with the arguments and `environment` added
   // ("NAME=value"); standard error goes to `errorPath`.
   explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
-                        const std::string& errorPath = "/dev/null");
-  // Ends the program (SIGKILL) if it still runs.
+                        const std::string& errorPath = "/dev/null", Group group = Group::kShared);
+  // Ends the program (SIGKILL) if it still runs; with its own group, every
+  // program of the group.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -32,6 +37,7 @@ class ChildProcess {
 
  private:
   pid_t m_pid = -1;
+  bool m_ownGroup = false;
   int m_output = -1;
   std::string m_pending;
   bool m_ended = false;

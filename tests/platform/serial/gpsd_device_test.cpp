@@ -1,6 +1,6 @@
 // The gpsd source against a stand-in gpsd on a local socket: the request it
-// makes, the sentences it passes on, the reports it leaves out, its refusal
-// to send, and gpsd missing or going away.
+// makes, the sentences and reports it passes on, the reports it leaves out,
+// its refusal to send, and gpsd missing or going away.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,31 +59,40 @@ std::string ReadAll(HANDLE handle, int reads) {
   return received;
 }
 
-TEST_F(GpsdSourceTest, AsksForNmeaAndPassesOnTheSentencesAloneWithCrLf) {
+TEST_F(GpsdSourceTest, AsksForReportsAndSentencesAndPassesOnWhatTheSessionReadsWithCrLf) {
   const HANDLE handle = Open();
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(Heard(), "?WATCH={\"enable\":true,\"nmea\":true}\n");
+  EXPECT_EQ(Heard(), "?WATCH={\"enable\":true,\"json\":true,\"nmea\":true}\n");
 
   Say("{\"class\":\"VERSION\",\"release\":\"3.22\"}\r\n"
       "{\"class\":\"DEVICES\",\"devices\":[{\"path\":\"/dev/pts/3\"}]}\n"
       "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\n"  // a bare line feed
       "{\"class\":\"WATCH\",\"enable\":true,\"nmea\":true}\r\n"
+      "{\"class\":\"TPV\",\"mode\":3}\n"
+      "{\"class\":\"RAW\",\"rawdata\":[]}\r\n"
+      "{\"class\":\"SKY\",\"satellites\":[]}\r\n"
+      "{\"class\":\"TPVX\"}\r\n"
+      "{\"class\":\"GST\",\"lat\":0.7}\r\n"
       "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
       "$GPGSA,A,3,04,05,,");  // not whole yet
   EXPECT_EQ(ReadAll(handle, 10),
+            "{\"class\":\"VERSION\",\"release\":\"3.22\"}\r\n"
             "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
+            "{\"class\":\"TPV\",\"mode\":3}\r\n"
+            "{\"class\":\"SKY\",\"satellites\":[]}\r\n"
+            "{\"class\":\"GST\",\"lat\":0.7}\r\n"
             "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n");
   Say(",,,,,,,,,2.5,1.3,2.1*39\r\n");
   EXPECT_EQ(ReadAll(handle, 1), "$GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1*39\r\n");
   CloseHandle(handle);
 }
 
-// gpsd's own reports bring no sentence: a read waits its whole time-out for
-// one, as on a quiet serial line.
-TEST_F(GpsdSourceTest, ReportsAloneLeaveAReadEmptyAfterItsTimeOut) {
+// The reports the session does not read bring it nothing: a read waits its
+// whole time-out for something else, as on a quiet serial line.
+TEST_F(GpsdSourceTest, ReportsLeftOutLeaveAReadEmptyAfterItsTimeOut) {
   const HANDLE handle = Open();
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-  Say("{\"class\":\"TPV\",\"mode\":3}\r\n{\"class\":\"SKY\"}\r\n");
+  Say("{\"class\":\"DEVICE\",\"path\":\"/dev/pts/3\"}\r\n{\"class\":\"RAW\",\"rawdata\":[]}\r\n");
   const platform::Millis before = platform::Clock::Now();
   char buffer[50];
   DWORD got = 1;
@@ -108,7 +117,7 @@ class ReportFlood final : public platform::SerialDevice {
   static constexpr platform::Millis kReadMs = 5, kFloodEndsMs = 60000;
 
  private:
-  static constexpr char kReport[] = "{\"class\":\"SKY\",\"satellites\":[]}\r\n";
+  static constexpr char kReport[] = "{\"class\":\"RAW\",\"rawdata\":[]}\r\n";
   std::size_t m_at = 0;
 };
 
@@ -117,7 +126,7 @@ class ReportFlood final : public platform::SerialDevice {
 TEST_F(GpsdSourceTest, AFloodOfReportsEndsAReadInTime) {
   const COMMTIMEOUTS timeouts{20, 15, 1000, 15, 1000};
   BYTE buffer[50];
-  auto device = platform::GpsdSentences(std::make_unique<ReportFlood>());
+  auto device = platform::GpsdStream(std::make_unique<ReportFlood>());
   platform::Millis start = platform::Clock::Now();
   EXPECT_EQ(device->Read(buffer, sizeof buffer, timeouts), 0);
   EXPECT_EQ(platform::Clock::Now() - start, 1000 + 15 * 50);
