@@ -6,6 +6,7 @@
 #include "link/sirf_binary.h"
 #include "link/sirf_sentences.h"
 #include "link/stream_text.h"
+#include "platform/base/clock.h"
 #include "platform/events/waits.h"
 #include "platform/windows/pump.h"
 #include "reception/message_log.h"
@@ -84,6 +85,7 @@ void ReceiveLoop::Run() {
     const int scannedUpTo = pending.GetLength();
     pending += chunk;
     CutLines(pending, scannedUpTo);
+    g_skyTracks.Follow(platform::Clock::Now(), g_sky);
     // Mended: a stream that never sends a line feed would grow it without end.
     if (pending.GetLength() >= kPendingTextLimit) pending.Empty();
   }
