@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 
 #include "app/page_set.h"
 #include "reception/receiver_state.h"
+#include "reception/sky_counts.h"
 #include "resources/resource.h"
 
 namespace app {
@@ -120,6 +122,65 @@ void Published(JsonLine& json) {
   json.Close('}');
 }
 
+JsonLine& Degrees(JsonLine& json, const std::optional<int>& degrees) {
+  return json.Raw(degrees ? std::to_string(*degrees) : "null");
+}
+
+void Satellite(JsonLine& json, const gnss::SkySatellite& satellite) {
+  json.Item().Open('{');
+  json.Key("system").Text(gnss::SystemName(satellite.id.system));
+  json.Key("number").Raw(std::to_string(satellite.id.number));
+  json.Key("label").Text(gnss::Label(satellite.id));
+  Degrees(json.Key("el"), satellite.elevation);
+  Degrees(json.Key("az"), satellite.azimuth);
+  json.Key("snr").Raw(std::to_string(satellite.Strongest()));
+  json.Key("signals").Open('{');
+  for (int band = 0; band < gnss::kBandCount; ++band) {
+    if (const std::optional<int>& snr = satellite.snr[std::size_t(band)])
+      json.Key(gnss::BandName(satellite.id.system, gnss::Band(band))).Raw(std::to_string(*snr));
+  }
+  json.Close('}');
+  json.Key("used").Raw(satellite.used ? "true" : "false");
+  json.Close('}');
+}
+
+JsonLine& Metres(JsonLine& json, const std::optional<double>& metres) {
+  if (!metres || !std::isfinite(*metres)) return json.Raw("null");
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", *metres);
+  return json.Raw(text);
+}
+
+// The sky as the Sky page shows it, whether it is shown or not: every
+// satellite, the counts per constellation and in all, the error estimates.
+void Sky(JsonLine& json) {
+  const std::vector<gnss::SkySatellite> satellites = g_sky.Satellites();
+  const gnss::SkyCounts counts = gnss::CountSky(satellites);
+  json.Open('{');
+  json.Key("satellites").Open('[');
+  for (const gnss::SkySatellite& satellite : satellites) Satellite(json, satellite);
+  json.Close(']');
+  json.Key("systems").Open('[');
+  for (const gnss::SystemCount& count : counts.systems) {
+    json.Item().Open('{');
+    json.Key("system").Text(gnss::SystemName(count.system));
+    json.Key("inView").Raw(std::to_string(count.inView));
+    json.Key("used").Raw(std::to_string(count.used));
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Key("inView").Raw(std::to_string(counts.inView));
+  json.Key("used").Raw(std::to_string(counts.used));
+  json.Key("estimates").Open('{');
+  Metres(json.Key("latitude"), g_errorEstimates.latitude);
+  Metres(json.Key("longitude"), g_errorEstimates.longitude);
+  Metres(json.Key("altitude"), g_errorEstimates.altitude);
+  Metres(json.Key("horizontal"), g_errorEstimates.horizontal);
+  Metres(json.Key("vertical"), g_errorEstimates.vertical);
+  json.Close('}');
+  json.Close('}');
+}
+
 const char* ColourName(QRgb pixel) {
   if (pixel == qRgb(0, 255, 0)) return "green";
   if (pixel == qRgb(0, 0, 255)) return "blue";
@@ -189,6 +250,8 @@ std::string TranscriptRecord(long long second, PageSet& pages, const std::vector
   Position(json, &pages.Page<Tab::kPosition>());
   json.Key("published");
   Published(json);
+  json.Key("sky");
+  Sky(json);
   if (!messages.empty()) {
     json.Key("messages").Open('[');
     for (const std::string& text : messages) json.Item().Text(text);
