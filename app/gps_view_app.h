@@ -1,4 +1,4 @@
-// The application object: sets the plot scale and runs the sheet of the eight
+// The application object: sets the plot scale and runs the sheet of the nine
 // pages modally; the program ends when the sheet closes.
 #pragma once
 #include "platform/windows/property_sheet.h"

@@ -1,4 +1,4 @@
-// The eight pages of the sheet in one place. They come into being in one
+// The nine pages of the sheet in one place. They come into being in one
 // order (the members below, top to bottom; they go away in reverse) and
 // stand as tabs in another (Tab). Everything that needs a page of the
 // running program reaches it by its tab, as its own class.
@@ -12,13 +12,14 @@
 #include "pages/settings/low_page.h"
 #include "pages/settings/mes_page.h"
 #include "pages/settings/nmea_page.h"
+#include "pages/sky/sky_page.h"
 #include "pages/status/cn_page.h"
 
 namespace app {
 
 // The tabs, in the order the user sees them.
-enum class Tab : int { kGpsStatus, kPosition, kPositionView, kProtocol, kMessage, kSbas, kLowPower, kAbout };
-inline constexpr int kTabCount = 8;
+enum class Tab : int { kGpsStatus, kPosition, kPositionView, kProtocol, kMessage, kSbas, kLowPower, kAbout, kSky };
+inline constexpr int kTabCount = 9;
 
 constexpr int TabIndex(Tab tab) { return static_cast<int>(tab); }
 
@@ -52,6 +53,7 @@ class PageSet {
   CLowPage m_lowPower;
   CNmeaPage m_protocol;
   CPositionPage m_positionView;
+  CSkyPage m_sky;
   PageSet* m_previous;
 };
 
@@ -64,7 +66,8 @@ auto& PageSet::Page() {
   else if constexpr (T == Tab::kMessage) return m_message;
   else if constexpr (T == Tab::kSbas) return m_sbas;
   else if constexpr (T == Tab::kLowPower) return m_lowPower;
-  else return m_about;
+  else if constexpr (T == Tab::kAbout) return m_about;
+  else return m_sky;
 }
 
 // The page on tab T of the running program, or nullptr while there is none.

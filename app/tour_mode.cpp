@@ -77,8 +77,10 @@ constexpr Picture kPictures[] = {
     {17'000, Tab::kProtocol},     {25'000, Tab::kSbas},     {33'000, Tab::kLowPower},
     {40'000, Tab::kAbout},        {43'500, Tab::kMessage},  {58'500, Tab::kPositionView},
     {61'500, Tab::kPosition},     {64'500, Tab::kGpsStatus},
+    // Last, when the satellites have moved far enough to leave tracks.
+    {600'000, Tab::kSky},
 };
-constexpr Millis kEndAt = 65'000;
+constexpr Millis kEndAt = 600'500;
 
 void RunStep(const std::shared_ptr<ScreenshotRun>& run, const Step& step) {
   CPropertySheet* sheet = CPropertySheet::Current();

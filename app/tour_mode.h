@@ -16,7 +16,7 @@ constexpr double kTourZoom = 2.0;
 
 // Maps COM1 to the simulated receiver and schedules the user's part; call
 // before the application runs. Pictures are DIR/tour-01-gps-status.png ...
-// tour-08-about.png, listed in tab order in the record as they are written.
+// tour-09-sky.png, listed in tab order in the record as they are written.
 std::shared_ptr<ScreenshotRun> ScheduleTour(const std::string& folder);
 
 // "tour-01-gps-status.png" for tab 0 captioned "GPS Status".

@@ -2,10 +2,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "app/page_set.h"
 #include "reception/receiver_state.h"
+#include "reception/sky_counts.h"
 #include "resources/resource.h"
 
 namespace app {
@@ -17,11 +21,13 @@ class JsonLine {
  public:
   explicit JsonLine(std::string& out) : m_out(out) {}
 
-  // `"name": `, after a ", " unless it is the first of its object.
-  JsonLine& Key(const char* name) {
+  // `"name": `, after a ", " unless it is the first of its object. Names are
+  // the program's own, with nothing to escape.
+  JsonLine& Key(std::string_view name) {
     Separate();
-    AppendJsonString(m_out, name);
-    m_out += ": ";
+    m_out += '"';
+    m_out += name;
+    m_out += "\": ";
     return *this;
   }
   JsonLine& Open(char bracket) {
@@ -43,14 +49,41 @@ class JsonLine {
     m_first = false;
     return *this;
   }
+  // A text of the program's own (a system's name, a label), with nothing to escape.
+  JsonLine& Name(std::string_view name) {
+    m_out += '"';
+    m_out += name;
+    m_out += '"';
+    m_first = false;
+    return *this;
+  }
   JsonLine& Raw(std::string_view json) {
     m_out += json;
     m_first = false;
     return *this;
   }
+  JsonLine& Int(long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return Raw(std::string_view(digits, std::size_t(end - digits)));
+  }
+  // Most controls' texts are printable ASCII: those go in as they are,
+  // without a UTF-8 copy and an escaping pass first.
   JsonLine& Control(CWnd* page, int id) {
     CWnd* control = page ? page->GetDlgItem(id) : nullptr;
-    return Text(control ? control->GetWindowText().ToUtf8() : std::string());
+    if (!control) return Name({});
+    const CString text = control->GetWindowText();
+    const std::wstring& wide = text.str();
+    const bool plain = std::all_of(wide.begin(), wide.end(), [](wchar_t c) {
+      return c >= 0x20 && c < 0x7F && c != L'"' && c != L'\\';
+    });
+    if (!plain) return Text(text.ToUtf8());
+    const std::size_t at = m_out.size() + 1;
+    m_out.resize(at + wide.size() + 1, '"');
+    m_out[at - 1] = '"';
+    std::transform(wide.begin(), wide.end(), m_out.begin() + std::ptrdiff_t(at), [](wchar_t c) { return char(c); });
+    m_first = false;
+    return *this;
   }
 
  private:
@@ -69,7 +102,7 @@ void Channels(JsonLine& json, CCnPage* page) {
     json.Item().Open('{');
     json.Key("prn").Control(page, gps_status_dialog::kSlotIds[slot].prn);
     json.Key("snr").Control(page, gps_status_dialog::kSlotIds[slot].snr);
-    json.Key("bar").Raw(std::to_string(bar.width));
+    json.Key("bar").Int(bar.width);
     json.Key("colour").Text(bar.colour);
     json.Key("system").Text(page ? gnss::SystemName(page->SlotSystem(slot)) : "");
     json.Close('}');
@@ -117,6 +150,66 @@ void Published(JsonLine& json) {
   json.Key("longitude").Raw(Number(g_longitude));
   json.Key("utcDate").Text(g_utcDate.ToUtf8());
   json.Key("utcTime").Text(g_utcTime.ToUtf8());
+  json.Close('}');
+}
+
+JsonLine& Degrees(JsonLine& json, const std::optional<int>& degrees) {
+  return degrees ? json.Int(*degrees) : json.Raw("null");
+}
+
+// A satellite's object, its names and separators in few pieces: a receiver
+// of several constellations has some forty a second.
+void Satellite(JsonLine& json, const gnss::SkySatellite& satellite) {
+  json.Item().Raw("{\"system\": \"").Raw(gnss::SystemName(satellite.id.system));
+  json.Raw("\", \"number\": ").Int(satellite.id.number);
+  json.Raw(", \"label\": \"").Raw(gnss::Label(satellite.id));
+  Degrees(json.Raw("\", \"el\": "), satellite.elevation);
+  Degrees(json.Raw(", \"az\": "), satellite.azimuth);
+  json.Raw(", \"snr\": ").Int(satellite.Strongest()).Raw(", \"signals\": {");
+  bool first = true;
+  for (int band = 0; band < gnss::kBandCount; ++band) {
+    if (const std::optional<int>& snr = satellite.snr[std::size_t(band)]) {
+      json.Raw(first ? "\"" : ", \"").Raw(gnss::BandName(satellite.id.system, gnss::Band(band))).Raw("\": ").Int(*snr);
+      first = false;
+    }
+  }
+  json.Raw(satellite.used ? "}, \"used\": true}" : "}, \"used\": false}");
+}
+
+JsonLine& Metres(JsonLine& json, const std::optional<double>& metres) {
+  if (!metres || !std::isfinite(*metres)) return json.Raw("null");
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", *metres);
+  return json.Raw(text);
+}
+
+// The sky as the Sky page shows it, whether it is shown or not: every
+// satellite, the counts per constellation and in all, the error estimates.
+void Sky(JsonLine& json) {
+  const std::vector<gnss::SkySatellite> satellites = g_sky.Satellites();
+  const gnss::SkyCounts counts = gnss::CountSky(satellites);
+  json.Open('{');
+  json.Key("satellites").Open('[');
+  for (const gnss::SkySatellite& satellite : satellites) Satellite(json, satellite);
+  json.Close(']');
+  json.Key("systems").Open('[');
+  for (const gnss::SystemCount& count : counts.systems) {
+    json.Item().Open('{');
+    json.Key("system").Name(gnss::SystemName(count.system));
+    json.Key("inView").Int(count.inView);
+    json.Key("used").Int(count.used);
+    json.Close('}');
+  }
+  json.Close(']');
+  json.Key("inView").Int(counts.inView);
+  json.Key("used").Int(counts.used);
+  json.Key("estimates").Open('{');
+  Metres(json.Key("latitude"), g_errorEstimates.latitude);
+  Metres(json.Key("longitude"), g_errorEstimates.longitude);
+  Metres(json.Key("altitude"), g_errorEstimates.altitude);
+  Metres(json.Key("horizontal"), g_errorEstimates.horizontal);
+  Metres(json.Key("vertical"), g_errorEstimates.vertical);
+  json.Close('}');
   json.Close('}');
 }
 
@@ -179,16 +272,18 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 
 std::string TranscriptRecord(long long second, PageSet& pages, const std::vector<std::string>& messages) {
   std::string out;
-  out.reserve(2048);
+  out.reserve(8192);  // the sky of a receiver of several constellations takes a few kB
   JsonLine json(out);
   json.Open('{');
-  json.Key("t").Raw(std::to_string(second));
+  json.Key("t").Int(second);
   json.Key("status");
   Status(json, &pages.Page<Tab::kGpsStatus>());
   json.Key("position");
   Position(json, &pages.Page<Tab::kPosition>());
   json.Key("published");
   Published(json);
+  json.Key("sky");
+  Sky(json);
   if (!messages.empty()) {
     json.Key("messages").Open('[');
     for (const std::string& text : messages) json.Item().Text(text);

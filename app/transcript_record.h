@@ -1,6 +1,6 @@
 // One second of a transcript: what the GPS Status and Position pages show,
-// what the Position page has published, and the message boxes of that
-// second, as one line of JSON.
+// what the Position page has published, the sky as the Sky page shows it,
+// and the message boxes of that second, as one line of JSON.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,7 +24,7 @@ BarReading ReadSignalBar(const QImage* surface);
 std::string JsonString(std::string_view utf8);
 void AppendJsonString(std::string& out, std::string_view utf8);
 
-// {"t": ..., "status": {...}, "position": {...}, "published": {...}[, "messages": [...]]}
+// {"t": ..., "status": {...}, "position": {...}, "published": {...}, "sky": {...}[, "messages": [...]]}
 std::string TranscriptRecord(long long second, PageSet& pages, const std::vector<std::string>& messages);
 
 }  // namespace app

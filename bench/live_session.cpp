@@ -1,7 +1,8 @@
-// gpsview_live DEVICE SECONDS: the real program on the real clock, as a user
-// runs it: Baud 57600, Open on DEVICE (as COM1), the Position page shown once,
-// then the Message page left running. Prints the time from start to the
-// first frame, the CPU time per hour of session, and the peak memory.
+// gpsview_live DEVICE SECONDS [sky]: the real program on the real clock, as a
+// user runs it: Baud 57600, Open on DEVICE (as COM1), the Position page shown
+// once, then the Message page (or with "sky" the Sky page) left running.
+// Prints the time from start to the first frame, the CPU time per hour of
+// session, and the peak memory.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -37,10 +38,11 @@ double CpuSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: gpsview_live DEVICE SECONDS\n");
+  if (argc < 3 || (argc > 3 && std::string(argv[3]) != "sky")) {
+    std::fprintf(stderr, "usage: gpsview_live DEVICE SECONDS [sky]\n");
     return 2;
   }
+  const app::Tab leftRunning = argc > 3 ? app::Tab::kSky : app::Tab::kMessage;
   const auto launched = std::chrono::steady_clock::now();
   const platform::Millis window = platform::Millis(std::atof(argv[2]) * 1000);
   platform::MapPort(1, std::string(argv[1]));
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
       platform::ClickAsUser(status, gps_status_dialog::IDC_OPEN);
     });
     platform::ScheduleInput(shown + 4000, [] { app::ShowTab(app::Tab::kPosition); });
-    platform::ScheduleInput(shown + 6000, [] { app::ShowTab(app::Tab::kMessage); });
+    platform::ScheduleInput(shown + 6000, [leftRunning] { app::ShowTab(leftRunning); });
     platform::ScheduleInput(shown + 8000, [&] { cpuAtStart = CpuSeconds(); });
     platform::ScheduleInput(shown + 8000 + window, [&] {
       cpuAtEnd = CpuSeconds();

@@ -106,6 +106,14 @@ our_live_turn() {
   awk '/peak_rss_kb/ { print $2 }' "$work/live$1" >>"$work/ours_rss"
   stop_sim "ours$1"
 }
+# The same with the Sky page left running instead of the Message page.
+our_sky_turn() {
+  local pty
+  pty=$(start_sim "sky$1")
+  "$build/bench/gpsview_live" "$pty" "$live" sky >"$work/sky$1" 2>"$work/sky$1.err"
+  awk '/cpu_s_per_hour/ { print $2 }' "$work/sky$1" >>"$work/sky_cpu"
+  stop_sim "sky$1"
+}
 ref_live_turn() {
   local pty port launched gpsd_pid script_pid cgps_pid t0 t1
   pty=$(start_sim "ref$1")
@@ -133,9 +141,11 @@ ref_live_turn() {
 }
 for i in $(seq "$repeats"); do
   our_live_turn "$i"
+  our_sky_turn "$i"
   ref_live_turn "$i"
 done
 ours_cpu=$(median <"$work/ours_cpu")
+sky_cpu=$(median <"$work/sky_cpu")
 ours_start=$(median <"$work/ours_start")
 ours_rss=$(sort -n "$work/ours_rss" | tail -1)
 ref_cpu=$(median <"$work/ref_cpu")
@@ -154,6 +164,8 @@ printf '%-44s %14.2f %14.2f  %s\n' "throughput, MB/s (gpsdecode)" "$mbs" "$ref_m
 printf '%-44s %14.2f %14.2f  %s\n' "--transcript of the same bytes, MB/s" "$transcript_mbs" "$ref_mbs" ">= 1/2 of reference"
 printf '%-44s %14.2f %14.2f  %s\n' "UBX throughput, MB/s (gpsdecode)" "$ubx_mbs" "$ref_ubx_mbs" ">= reference"
 printf '%-44s %14.1f %14.1f  %s\n' "CPU s per hour at 57600 baud (gpsd+cgps)" "$ours_cpu" "$ref_cpu" \
+  "<= reference and < 10.8 s (0.3%)"
+printf '%-44s %14.1f %14.1f  %s\n' "the same with the Sky page shown" "$sky_cpu" "$ref_cpu" \
   "<= reference and < 10.8 s (0.3%)"
 # Ours is timed inside the process from main(); theirs from the launch of gpsd.
 printf '%-44s %14.0f %14d  %s\n' "start to first frame, ms (gpsd+cgps)" "$ours_start" "$ref_start" "-"
@@ -176,17 +188,18 @@ else
 fi
 printf '%-44s %14s %14s  %s\n' "settings file load, us per kB (6 kB/0.8 MB)" "$load" "-" "alike (linear)"
 echo
-python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" "$click4800_p99" "$click38400_p99" "$ubx_mbs" "$ref_ubx_mbs" \
+python3 - "$mbs" "$ref_mbs" "$ours_cpu" "$ref_cpu" "$click4800_p99" "$click38400_p99" "$ubx_mbs" "$ref_ubx_mbs" "$sky_cpu" \
   "$(value gpsview_cpu_s_per_hour)" "$(value reference_cpu_s_per_hour)" \
   "$(value gpsview_peak_kb)" "$(value xgps_peak_kb)" \
   $(for source in pty sim replay; do value "click_repaint_${source}_p99"; done) <<'PY'
 import sys
-mbs, ref, cpu, refcpu, c4800, c38400, ubx, refubx = map(float, sys.argv[1:9])
-del sys.argv[7:9]  # the desktop's figures follow at their places as before
+mbs, ref, cpu, refcpu, c4800, c38400, ubx, refubx, skycpu = map(float, sys.argv[1:10])
+del sys.argv[7:10]  # the desktop's figures follow at their places as before
 print("throughput:", "met" if mbs >= ref else f"short: {ref / mbs:.1f}x slower than gpsdecode")
 print("UBX throughput:", "met" if ubx >= refubx else f"short: {refubx / ubx:.1f}x slower than gpsdecode")
-ok = cpu <= refcpu and cpu < 10.8
-print("live cost:", "met" if ok else f"short: {cpu:.1f} s/h against {min(refcpu, 10.8):.1f} s/h allowed")
+for name, c in (("live cost", cpu), ("live cost, Sky page", skycpu)):
+    ok = c <= refcpu and c < 10.8
+    print(f"{name}:", "met" if ok else f"short: {c:.1f} s/h against {min(refcpu, 10.8):.1f} s/h allowed")
 print("click to handler:", "met" if max(c4800, c38400) <= 120 else f"short: p99 {max(c4800, c38400):.0f} ms")
 if len(sys.argv) > 11:
     worst = max(map(float, sys.argv[11:]))

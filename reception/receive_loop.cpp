@@ -6,6 +6,7 @@
 #include "link/sirf_binary.h"
 #include "link/sirf_sentences.h"
 #include "link/stream_text.h"
+#include "platform/base/clock.h"
 #include "platform/events/waits.h"
 #include "platform/windows/pump.h"
 #include "reception/message_log.h"
@@ -98,6 +99,7 @@ void ReceiveLoop::Run() {
           if (pending.GetLength() >= kPendingTextLimit) pending.Empty();
         },
         [&](const ubx::Frame& frame) { m_ubxDispatch.DispatchFrame(frame); });
+    g_skyTracks.Follow(platform::Clock::Now(), g_sky);
   }
 }
 

@@ -19,6 +19,7 @@ GPSVIEW_INIT_ORDER(1014) CString g_utcDate;
 GPSVIEW_INIT_ORDER(1015) CString g_utcTime;
 GPSVIEW_INIT_ORDER(1016) CString g_dgpsSuffix;
 GPSVIEW_INIT_ORDER(1017) gnss::SkyView g_sky;
+GPSVIEW_INIT_ORDER(1018) gnss::SkyTracks g_skyTracks;
 
 reception::Navigation g_navigation;
 reception::Dops g_dops;
@@ -41,6 +42,7 @@ void ResetReceiverStore() {
   g_navigation = {};
   g_dops = {};
   g_sky = {};
+  g_skyTracks = {};
   g_errorEstimates = {};
   g_messageLines = 0;
   g_latitude = 0;

@@ -3,15 +3,18 @@
 #pragma once
 #include "platform/base/cstring.h"
 #include "reception/receiver_model.h"
+#include "reception/sky_tracks.h"
 #include "reception/sky_view.h"
 
 // The latest of what the receiver reported, decoded (receiver_model.h): time,
 // position, speed, course and date, as of the latest RMC; the dilutions of
-// precision of the latest GSA; the satellites of every constellation; the
-// receiver's error estimates of this session.
+// precision of the latest GSA; the satellites of every constellation and
+// their tracks over the session's last minutes; the receiver's error
+// estimates of this session.
 extern reception::Navigation g_navigation;
 extern reception::Dops g_dops;
 extern gnss::SkyView g_sky;
+extern gnss::SkyTracks g_skyTracks;
 extern reception::ErrorEstimates g_errorEstimates;
 
 // Reply lines, stored whole as cut by the reception loop.

@@ -150,6 +150,7 @@ std::vector<SkySatellite> SkyView::Satellites() const {
     return std::tie(x.system, x.number) < std::tie(y.system, y.number) || (x == y && a < b);
   });
   std::vector<SkySatellite> satellites;
+  satellites.reserve(signals.size());
   for (const Signal* signal : signals) {
     const SatelliteSignal& reported = signal->reported;
     if (satellites.empty() || !(satellites.back().id == reported.id)) {

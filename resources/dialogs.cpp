@@ -13,6 +13,7 @@ const DialogTemplate* LoadDialogTemplate(UINT id) {
     case IDD_LOWPOWER: return &LowPowerDialog();
     case IDD_PROTOCOL: return &ProtocolDialog();
     case IDD_POSITION_VIEW: return &PositionViewDialog();
+    case IDD_SKY: return &SkyDialog();
     default: return nullptr;
   }
 }

@@ -1,4 +1,4 @@
-// The eight page templates, one file each, and the small builders they share.
+// The nine page templates, one file each, and the small builders they share.
 #pragma once
 #include "platform/windows/dialog_template.h"
 
@@ -23,6 +23,7 @@ const DialogTemplate& AboutDialog();
 const DialogTemplate& LowPowerDialog();
 const DialogTemplate& ProtocolDialog();
 const DialogTemplate& PositionViewDialog();
+const DialogTemplate& SkyDialog();
 
 // Labels and group boxes without an id.
 constexpr int kNoId = -1;

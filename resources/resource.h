@@ -1,4 +1,4 @@
-// Resource identifiers: the eight dialog templates, the program icon and the
+// Resource identifiers: the nine dialog templates, the program icon and the
 // controls of each template, stated here and nowhere else. Control ids are
 // per template (one namespace each, named after the template's file); a page
 // uses those of its own template.
@@ -13,6 +13,7 @@ constexpr unsigned IDI_GPSVIEW = 137;
 constexpr unsigned IDD_LOWPOWER = 141;
 constexpr unsigned IDD_PROTOCOL = 143;
 constexpr unsigned IDD_POSITION_VIEW = 148;
+constexpr unsigned IDD_SKY = 150;
 
 // IDD_GPS_STATUS
 namespace gps_status_dialog {
@@ -122,3 +123,18 @@ constexpr int IDC_TITLE = 1072;
 constexpr int IDC_FIRMWARE_VERSION = 1077;
 constexpr int IDC_FIRMWARE_DATE = 1078;
 }  // namespace about_dialog
+
+// IDD_SKY
+namespace sky_dialog {
+constexpr int IDC_PLOT = 1001;
+constexpr int IDC_SATELLITES = 1002;
+// The counts: constellation names, in view, used, one line each.
+constexpr int IDC_SYSTEMS = 1003;
+constexpr int IDC_IN_VIEW = 1004;
+constexpr int IDC_USED = 1005;
+constexpr int IDC_LATITUDE_ERROR = 1006;
+constexpr int IDC_LONGITUDE_ERROR = 1007;
+constexpr int IDC_ALTITUDE_ERROR = 1008;
+constexpr int IDC_HORIZONTAL_ERROR = 1009;
+constexpr int IDC_VERTICAL_ERROR = 1010;
+}  // namespace sky_dialog

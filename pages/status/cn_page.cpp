@@ -90,8 +90,9 @@ void CCnPage::ResetDisplay() {
     m_satSystem[slot] = gnss::System::kNone;
   }
   // A new session starts from a GPS-only receiver until it shows otherwise,
-  // with none of the last receiver's estimates.
+  // with none of the last receiver's estimates or tracks.
   g_sky.StartSession();
+  g_skyTracks = {};
   g_errorEstimates = {};
   PumpMessages(*this);
 }

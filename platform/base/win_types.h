@@ -43,6 +43,13 @@ constexpr int GetBValue(COLORREF c) { return int((c >> 16) & 0xFF); }
 struct RECT {
   LONG left = 0, top = 0, right = 0, bottom = 0;
 };
+struct SIZE {
+  LONG cx = 0, cy = 0;
+};
+struct CSize : SIZE {
+  CSize() = default;
+  CSize(LONG x, LONG y) { cx = x; cy = y; }
+};
 struct CRect : RECT {
   CRect() = default;
   CRect(LONG l, LONG t, LONG r, LONG b) { left = l; top = t; right = r; bottom = b; }
@@ -109,6 +116,13 @@ constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr int PS_SOLID = 0;
 constexpr int NULL_BRUSH = 5;
 constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_BOLD = 700;
+
+// Report list columns.
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
 
 // Files and devices.
 constexpr DWORD GENERIC_READ = 0x80000000u;

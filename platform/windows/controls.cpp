@@ -282,6 +282,7 @@ HWND CreateControl(HWND dialog, const ControlTemplate& t) {
       widget = MakeSurface(parent, hwnd, t.style & CS_BORDER ? 1 : 0, new CProgressCtrl);
       break;
     case ControlKind::OwnerDrawButton: widget = MakeSurface(parent, hwnd, 0, new CButton); break;
+    case ControlKind::ListView: widget = MakeListView(parent, hwnd); break;
   }
   hwnd->widget = widget;
   hwnd->owner = hwnd->defaultOwner.get();
@@ -359,6 +360,7 @@ void ShowControlText(HWND hwnd) {
         view->SetText(MultiLineText(text));
       }
       break;
+    case ControlKind::ListView: ShowListContents(hwnd); break;
     default: break;
   }
 }

@@ -15,6 +15,7 @@ enum class ControlKind {
   RadioButton,
   DropDownList,
   ProgressBar,    // used only as a drawing surface
+  ListView,       // a report list: column headings over rows of texts
 };
 
 // Style flags of a control in a template.

@@ -66,6 +66,13 @@ BOOL CPen::CreatePen(int style, int width, COLORREF colour) {
   return TRUE;
 }
 
+BOOL CFont::CreateFontIndirect(const LOGFONTW* font) {
+  if (!font) return FALSE;
+  m_font = *font;
+  m_created = true;
+  return TRUE;
+}
+
 CDC::CDC(QImage* surface) : m_surface(surface), m_pen(&m_defaultPen), m_brush(&m_defaultBrush) {
   m_defaultPen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   m_defaultBrush.CreateSolidBrush(RGB(255, 255, 255));
@@ -83,9 +90,12 @@ CPen* CDC::SelectObject(CPen* pen) {
   return std::exchange(m_pen, pen);
 }
 
+CFont* CDC::SelectObject(CFont* font) { return std::exchange(m_font, font); }
+
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
   if (auto* pen = dynamic_cast<CPen*>(object)) return SelectObject(pen);
   if (auto* brush = dynamic_cast<CBrush*>(object)) return SelectObject(brush);
+  if (auto* font = dynamic_cast<CFont*>(object)) return SelectObject(font);
   return nullptr;
 }
 
@@ -194,8 +204,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString
   if ((options & ETO_OPAQUE) && rect)
     FillClipped(m_surface, rect->left, rect->top, rect->right, rect->bottom, kOpaqueBackground);
   if (text.IsEmpty()) return TRUE;
-  QFont font;
-  font.setStyleStrategy(QFont::NoAntialias);
+  const QFont font = SelectedFont();
   const QFontMetrics metrics(font, m_surface);
   const QString qtext = QString::fromStdWString(text.str());
   QPainter painter(m_surface);
@@ -209,6 +218,22 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString
 }
 
 BOOL CDC::TextOut(int x, int y, const CString& text) { return ExtTextOut(x, y, 0, nullptr, text, nullptr); }
+
+CSize CDC::GetTextExtent(const CString& text) const {
+  const QFontMetrics metrics(SelectedFont(), m_surface);
+  return CSize(metrics.horizontalAdvance(QString::fromStdWString(text.str())), metrics.height());
+}
+
+QFont CDC::SelectedFont() const {
+  QFont font;
+  font.setStyleStrategy(QFont::NoAntialias);
+  if (m_font && m_font->IsCreated()) {
+    const LOGFONTW& chosen = m_font->Description();
+    if (chosen.lfHeight != 0) font.setPixelSize(std::abs(chosen.lfHeight));
+    font.setBold(chosen.lfWeight >= FW_BOLD);
+  }
+  return font;
+}
 
 CClientDC::CClientDC(CWnd* wnd) : CDC(wnd ? wnd->GetSurface() : nullptr), m_wnd(wnd) {}
 

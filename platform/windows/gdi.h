@@ -6,6 +6,7 @@
 #include "platform/base/win_types.h"
 
 class CWnd;
+class QFont;
 class QImage;
 
 class CGdiObject {
@@ -39,6 +40,22 @@ class CPen : public CGdiObject {
   BOOL CreatePen(int style, int width, COLORREF colour);
 };
 
+// A font as a drawing context selects it: its height in pixels (either
+// sign: the em's height; 0: the default font's) and weight (FW_NORMAL, FW_BOLD).
+struct LOGFONTW {
+  LONG lfHeight = 0;
+  LONG lfWeight = FW_NORMAL;
+};
+
+class CFont : public CGdiObject {
+ public:
+  BOOL CreateFontIndirect(const LOGFONTW* font);
+  const LOGFONTW& Description() const { return m_font; }
+
+ private:
+  LOGFONTW m_font{};
+};
+
 class CDC {
  public:
   // A context on a surface (nullptr: drawing does nothing).
@@ -49,6 +66,8 @@ class CDC {
 
   CBrush* SelectObject(CBrush* brush);
   CPen* SelectObject(CPen* pen);
+  // The previous font; nullptr for the default font.
+  CFont* SelectObject(CFont* font);
   CGdiObject* SelectObject(CGdiObject* object);
   CGdiObject* SelectStockObject(int index);  // NULL_BRUSH / HOLLOW_BRUSH
 
@@ -63,9 +82,11 @@ class CDC {
 
   COLORREF SetTextColor(COLORREF colour);
   int SetBkMode(int mode);
-  // Text with its top-left corner at (x, y) in the default font.
+  // Text with its top-left corner at (x, y) in the selected font.
   BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString& text, const int* spacing);
   BOOL TextOut(int x, int y, const CString& text);
+  // The width and height the text takes in the selected font.
+  CSize GetTextExtent(const CString& text) const;
 
   QImage* Surface() const { return m_surface; }
 
@@ -73,11 +94,14 @@ class CDC {
   void Attach(QImage* surface) { m_surface = surface; }
 
  private:
+  QFont SelectedFont() const;
+
   QImage* m_surface;
   CPen m_defaultPen;
   CBrush m_defaultBrush;
   CPen* m_pen;
   CGdiObject* m_brush;
+  CFont* m_font = nullptr;
   COLORREF m_textColour = 0;
   int m_bkMode = OPAQUE;
   int m_x = 0, m_y = 0;

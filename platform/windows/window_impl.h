@@ -14,6 +14,17 @@ class QImage;
 
 enum class WindowRole { Sheet, Dialog, Control };
 
+// A report list's columns and rows as the program set them.
+struct ListColumn {
+  CString heading;
+  int format = LVCFMT_LEFT;
+  int width = -1;
+};
+struct ListContents {
+  std::vector<ListColumn> columns;
+  std::vector<std::vector<CString>> rows;  // a text per column, at least one
+};
+
 struct WindowImpl {
   WindowRole role = WindowRole::Control;
   ControlKind kind = ControlKind::Label;  // controls only
@@ -37,6 +48,7 @@ struct WindowImpl {
   bool invalid = false;
   int width = 0, height = 0;  // logical pixels (zoom 1)
   std::unique_ptr<QImage> surface;  // owner-drawn kinds: the client area's pixels
+  std::unique_ptr<ListContents> list;  // report lists
   // Changed by a handler, not yet shown by Qt (see HandlerScope).
   bool textPending = false, surfacePending = false;
   std::unique_ptr<QImage> presented;  // the surface as Qt was last asked to show it
@@ -96,6 +108,10 @@ void ForgetPresentation(HWND hwnd);
 // Controls of a template, with Qt input wired to WM_COMMAND messages posted
 // to the dialog.
 HWND CreateControl(HWND dialog, const ControlTemplate& control);
+// A report list's widget (list_view.cpp), and its rows given to it where
+// they differ from what it shows.
+QWidget* MakeListView(QWidget* parent, HWND hwnd);
+void ShowListContents(HWND hwnd);
 // Sets a control's text as the program does (no notification); Qt shows it
 // as ControlTextChanged says.
 void ApplyControlText(HWND hwnd, const CString& text);

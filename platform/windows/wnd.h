@@ -97,6 +97,26 @@ class CEdit : public CWnd {
   BOOL SetReadOnly(BOOL readOnly = TRUE);
 };
 
+// A report list: column headings over rows of texts, one per column, scrolled
+// by the user when long. Like a control's text, what the program sets reaches
+// Qt later from inside a handler; rows rewritten in place keep the place the
+// user scrolled to.
+class CListCtrl : public CWnd {
+ public:
+  // Inserts a column before `column` (past the end: after the last); its
+  // width in pixels of the handheld's screen, -1 for the list's default.
+  // Returns its index, -1 on failure.
+  int InsertColumn(int column, const wchar_t* heading, int format = LVCFMT_LEFT, int width = -1);
+  int GetItemCount() const;
+  // Inserts a row before `item` (past the end: after the last) with `text`
+  // in its first column; returns its index, -1 on failure.
+  int InsertItem(int item, const wchar_t* text);
+  BOOL DeleteItem(int item);
+  BOOL DeleteAllItems();
+  BOOL SetItemText(int item, int subItem, const wchar_t* text);
+  CString GetItemText(int item, int subItem) const;
+};
+
 class CComboBox : public CWnd {
  public:
   int GetCurSel() const;

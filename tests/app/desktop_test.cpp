@@ -2,7 +2,9 @@
 // Open on a receiver cable (a pseudo-terminal fed here), the bars appear, the
 // window stays painted through the rate run, its status texts showing as they
 // are written, the window manager's ping answered and the pointer busy, and
-// Close ends the session. Skipped, saying why, where no X server can start.
+// Close ends the session; the Sky page of a receiver of several
+// constellations, its marks on the plot and its texts clear of them. Skipped,
+// saying why, where no X server can start.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "link/checksums.h"
+#include "pages/sky/sky_plot.h"
 #include "tests/link/pseudo_terminal.h"
 #include "tests/support/harness.h"
 
@@ -33,6 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using gnss::System;
 
 // Dialog units to pixels, as the sheet lays out its 240-pixel-wide pages.
 int PxX(double units) { return int(units * 240.0 / 135.0 + 0.5); }
@@ -252,6 +257,86 @@ TEST_F(DesktopTest, TheWindowStaysPaintedAndAnswersThroughTheRateRun) {
   std::this_thread::sleep_for(500ms);
   ClickAt(PxX(122), PxY(11));  // Close
   EXPECT_TRUE(WaitFor([&] { return cable.DeviceReleased(); }, 10s)) << "Close left the port open";
+}
+
+// One epoch of a receiver of GPS, GLONASS and Galileo, each sentence with its checksum.
+std::string MultiConstellationEpoch() {
+  std::string epoch;
+  for (const wchar_t* body : {
+           L"$GNGGA,120000.000,2728.1714,S,15301.5096,E,1,05,0.9,31.4,M,23.7,M,,0000",
+           L"$GNGSA,A,3,01,02,03,,,,,,,,,,1.6,0.9,1.3,1",
+           L"$GNGSA,A,3,70,71,,,,,,,,,,,1.6,0.9,1.3,2",
+           L"$GPGSV,1,1,03,01,40,083,46,02,17,308,41,03,70,150,38",
+           L"$GLGSV,1,1,02,70,50,200,40,71,25,020,35",
+           L"$GAGSV,1,1,01,05,30,260,33",
+           L"$GNRMC,120000.000,A,2728.1714,S,15301.5096,E,0.0,0.0,010125,,,A",
+       }) {
+    epoch += WithChecksum(body).ToBytes() + "\r\n";
+  }
+  return epoch;
+}
+
+TEST_F(DesktopTest, TheSkyPageShowsEveryConstellationWithItsTextsClearOfTheMarks) {
+  linktest::PseudoTerminal cable;
+  m_program = Spawn({GPSVIEW_BINARY_DIR "/gpsview", "--root", TempDir(), "--port", "COM1=" + cable.DevicePath()});
+  ASSERT_GT(m_program, 0);
+  ASSERT_TRUE(WaitFor([&] { return (m_window = ProgramWindow()) != 0; }, 10s)) << "no program window";
+  const std::string epoch = MultiConstellationEpoch();
+  const auto feed = [&] { return write(cable.MasterFd(), epoch.data(), epoch.size()) > 0; };
+  ClickAt(PxX(99), PxY(11));  // Open
+  // Once the session runs (its first green bar), the tab bar's right arrow scrolls the strip to its end and
+  // the last tab, Sky, is clicked: the pages between, which would ask the receiver, are not visited.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        feed();
+        for (unsigned long pixel : Pixels(PxX(4), PxY(20), PxX(60), PxY(70)))
+          if (pixel == 0x00FF00) return true;
+        return false;
+      },
+      15s));
+  XWindowAttributes window;
+  ASSERT_TRUE(XGetWindowAttributes(m_x, m_window, &window));
+  Xdotool("mousemove --window " + std::to_string(m_window) + " 233 " + std::to_string(window.height - 12) +
+          " click --repeat 9 --delay 100 1");
+  ClickAt(195, window.height - 12);
+
+  // The plot (68 by 72 dialog units at the top left), the counts beside it, the estimates and the list below.
+  const int plotRight = PxX(68), plotBottom = PxY(72);
+  const auto colours = [] {
+    std::set<unsigned long> set;
+    for (const System system : {System::kGps, System::kGlonass, System::kGalileo}) {
+      const COLORREF c = CSkyPlot::Colour(system);
+      set.insert((unsigned long)(GetRValue(c)) << 16 | (unsigned long)(GetGValue(c)) << 8 | GetBValue(c));
+    }
+    return set;
+  }();
+  std::set<unsigned long> marked;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        feed();
+        for (unsigned long pixel : Pixels(0, 0, plotRight, plotBottom))
+          if (colours.count(pixel)) marked.insert(pixel);
+        return marked.size() == colours.size();
+      },
+      15s))
+      << "not every constellation's marks showed";
+
+  // The texts are written, in the page's dark text, and no mark reaches them.
+  const struct {
+    const char* what;
+    int x, y, w, h;
+  } texts[] = {{"counts", plotRight + 2, 0, 240 - plotRight - 2, plotBottom},
+               {"estimates and list", 0, plotBottom + 2, 240, PxY(144) - plotBottom - 2}};
+  for (const auto& area : texts) {
+    SCOPED_TRACE(area.what);
+    int dark = 0, marks = 0;
+    for (unsigned long pixel : Pixels(area.x, area.y, area.w, area.h)) {
+      dark += (pixel >> 16 & 0xFF) < 0x60 && (pixel >> 8 & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
+      marks += colours.count(pixel) != 0;
+    }
+    EXPECT_GT(dark, 100) << "no text to read";
+    EXPECT_EQ(marks, 0) << "a mark over the texts";
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct SheetSeen {
   int plotScale = 0;
 };
 
-TEST_F(GpsViewAppTest, RunsTheEightPagesInTabOrderWithGpsStatusFirst) {
+TEST_F(GpsViewAppTest, RunsTheNinePagesInTabOrderWithGpsStatusFirst) {
   g_plotScale = 0;  // InitInstance must set it itself
   SheetSeen seen;
   bool sheetWasUp = false;
@@ -43,7 +43,7 @@ TEST_F(GpsViewAppTest, RunsTheEightPagesInTabOrderWithGpsStatusFirst) {
 
   ASSERT_TRUE(sheetWasUp);
   EXPECT_EQ(seen.tabs, (std::vector<std::wstring>{L"GPS Status", L"Position", L"Position View", L"Protocol",
-                                                  L"Message", L"SBAS", L"LowPower", L"About"}));
+                                                  L"Message", L"SBAS", L"LowPower", L"About", L"Sky"}));
   EXPECT_EQ(seen.activeTab, 0);
   EXPECT_EQ(seen.plotScale, 262144);
   EXPECT_EQ(CPropertySheet::Current(), nullptr);
@@ -55,17 +55,17 @@ TEST_F(GpsViewAppTest, EveryTabCanBeVisitedAndTheSheetRunsAgain) {
   for (int run = 0; run < 2; ++run) {
     std::vector<int> visited;
     const platform::Millis start = platform::Clock::Now();
-    for (int tab = 7; tab >= 0; --tab) {
-      testsupport::At(start + 100 + (7 - tab) * 1000, [tab] {
+    for (int tab = 8; tab >= 0; --tab) {
+      testsupport::At(start + 100 + (8 - tab) * 1000, [tab] {
         CPropertySheet::Current()->SetActivePage(tab);
       });
-      testsupport::At(start + 600 + (7 - tab) * 1000, [&visited] {
+      testsupport::At(start + 600 + (8 - tab) * 1000, [&visited] {
         visited.push_back(CPropertySheet::Current()->GetActiveIndex());
       });
     }
-    testsupport::At(start + 9000, [] { CPropertySheet::Current()->EndSheet(); });
+    testsupport::At(start + 10000, [] { CPropertySheet::Current()->EndSheet(); });
     EXPECT_EQ(theApp.InitInstance(), FALSE);
-    EXPECT_EQ(visited, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(visited, (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}));
   }
 }
 

@@ -96,7 +96,7 @@ TEST_F(GpsviewBinaryTest, ScreenshotModeSavesEveryPageOfTheSheet) {
 
   const char* const names[] = {"01-gps-status.png", "02-position.png", "03-position-view.png",
                                "04-protocol.png",   "05-message.png",  "06-sbas.png",
-                               "07-lowpower.png",   "08-about.png"};
+                               "07-lowpower.png",   "08-about.png",    "09-sky.png"};
   QImage previous;
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -106,7 +106,7 @@ TEST_F(GpsviewBinaryTest, ScreenshotModeSavesEveryPageOfTheSheet) {
     EXPECT_NE(image, previous);     // each file shows its own page
     previous = image;
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(shots), fs::directory_iterator()), 8);
+  EXPECT_EQ(std::distance(fs::directory_iterator(shots), fs::directory_iterator()), 9);
 }
 
 // The whole log lines below a root's log folder, counting any torn one as -1000.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/gps_view_app.h"
+#include "pages/sky/sky_plot.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(TourTest, ShowsEveryPageAtWorkAndSavesItsPicture) {
   EXPECT_TRUE(run->errors.empty()) << run->errors.front();
   const char* const names[] = {"tour-01-gps-status.png", "tour-02-position.png", "tour-03-position-view.png",
                                "tour-04-protocol.png",   "tour-05-message.png",  "tour-06-sbas.png",
-                               "tour-07-lowpower.png",   "tour-08-about.png"};
+                               "tour-07-lowpower.png",   "tour-08-about.png",    "tour-09-sky.png"};
   ASSERT_EQ(run->written.size(), std::size(names));
   for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(fs::path(run->written[i]).filename(), names[i]);
 
@@ -47,6 +48,11 @@ TEST_F(TourTest, ShowsEveryPageAtWorkAndSavesItsPicture) {
   // The plot centred on the walker, with the running series' yellow points.
   const QImage plot((folder / names[2]).string().c_str());
   EXPECT_TRUE(HasPixel(plot, qRgb(255, 255, 51)));
+  // The sky after ten minutes: the GPS satellites in their colour, and where they were in its dimmer shade.
+  const QImage sky((folder / names[8]).string().c_str());
+  const COLORREF gps = CSkyPlot::Colour(gnss::System::kGps);
+  EXPECT_TRUE(HasPixel(sky, qRgb(GetRValue(gps), GetGValue(gps), GetBValue(gps))));
+  EXPECT_TRUE(HasPixel(sky, qRgb(GetRValue(gps) / 2, GetGValue(gps) / 2, GetBValue(gps) / 2)));
   // The series went to a log file below the device root.
   std::size_t loggedLines = 0;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(TempDir()) / "Tolm_POSITION_LOG")) {

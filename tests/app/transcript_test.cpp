@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -315,6 +316,7 @@ std::string SentenceTime(const std::string& line) {
 // A satellite as gpsd's SKY reports of one epoch saw it.
 struct SeenSatellite {
   std::set<int> snrs;  // every "ss" reported, rounded; none: not tracked
+  std::vector<std::pair<double, double>> places;  // every elevation and azimuth reported
   bool everUsed = false;
   bool alwaysUsed = true;
 };
@@ -384,6 +386,8 @@ GnssOpinion ReadGnssOpinion(const std::string& path) {
       sky.svidOfPrn[{system, satellite["PRN"].toInt()}] = satellite["svid"].toInt();
       SeenSatellite& seen = sky.bySvid[{system, satellite["svid"].toInt()}];
       if (satellite.contains("ss")) seen.snrs.insert(int(std::lround(satellite["ss"].toDouble())));
+      if (satellite.contains("el") && satellite.contains("az"))
+        seen.places.emplace_back(satellite["el"].toDouble(), satellite["az"].toDouble());
       seen.everUsed |= satellite["used"].toBool();
       seen.alwaysUsed &= satellite["used"].toBool();
     }
@@ -422,6 +426,14 @@ int NumberOfLabel(const std::string& label, const std::string& system) {
   return std::atoi(label.c_str() + 1);
 }
 
+void ExpectSnrSeen(int snr, const SeenSatellite& satellite) {
+  if (snr == 0) {
+    EXPECT_TRUE(satellite.snrs.empty() || satellite.snrs.count(0));
+  } else {
+    EXPECT_EQ(satellite.snrs.count(snr), 1u) << "SNR " << snr;
+  }
+}
+
 // The channel rows against gpsd's satellites of the epoch the line shows.
 void ExpectRowsSeenByTheSecondOpinion(const QJsonObject& line, const SeenSky& seen) {
   const QJsonArray channels = line["status"].toObject()["channels"].toArray();
@@ -439,18 +451,49 @@ void ExpectRowsSeenByTheSecondOpinion(const QJsonObject& line, const SeenSky& se
     const SeenSatellite* satellite = seen.Find({system, NumberOfLabel(Text(channel, "prn"), system)});
     ASSERT_NE(satellite, nullptr) << "not seen by the second opinion";
     EXPECT_TRUE(shown.insert(satellite).second) << "shown twice";
-    const int snr = std::atoi(Text(channel, "snr").c_str());
-    if (snr == 0) {
-      EXPECT_TRUE(satellite->snrs.empty() || satellite->snrs.count(0));
-    } else {
-      EXPECT_EQ(satellite->snrs.count(snr), 1u) << "SNR " << snr;
-    }
+    ExpectSnrSeen(std::atoi(Text(channel, "snr").c_str()), *satellite);
     const std::string colour = Text(channel, "colour");
     EXPECT_TRUE(colour != "green" || satellite->everUsed) << "green but not used";
     EXPECT_TRUE(colour != "blue" || !satellite->alwaysUsed) << "used but blue";
   }
   EXPECT_EQ(shown.size(), std::min<std::size_t>(12, seen.bySvid.size())) << "rows left empty";
   EXPECT_EQ(std::atoi(Text(line["status"].toObject(), "viewSv").c_str()), int(seen.bySvid.size()));
+}
+
+// The Sky page's satellites and counts against gpsd's satellites of the epoch the line shows: every satellite
+// one gpsd saw, where gpsd saw it (within a degree), as strong, used as gpsd had it; as many in view and used.
+void ExpectSkySeenByTheSecondOpinion(const QJsonObject& line, const SeenSky& seen) {
+  const QJsonObject sky = line["sky"].toObject();
+  const QJsonArray satellites = sky["satellites"].toArray();
+  std::set<const SeenSatellite*> listed;
+  int usedAtMost = 0, usedAtLeast = 0;
+  for (const QJsonValue& value : satellites) {
+    const QJsonObject satellite = value.toObject();
+    const std::string system = Text(satellite, "system");
+    SCOPED_TRACE(Text(satellite, "label"));
+    const SeenSatellite* seenSatellite = seen.Find({system, satellite["number"].toInt()});
+    ASSERT_NE(seenSatellite, nullptr) << "not seen by the second opinion";
+    EXPECT_TRUE(listed.insert(seenSatellite).second) << "listed twice";
+    if (!satellite["el"].isNull()) {
+      const double el = satellite["el"].toDouble(), az = satellite["az"].toDouble();
+      EXPECT_TRUE(std::any_of(seenSatellite->places.begin(), seenSatellite->places.end(), [&](const auto& place) {
+        const double turn = std::fabs(az - place.second);
+        return std::fabs(el - place.first) <= 1 && std::min(turn, 360 - turn) <= 1;
+      })) << "seen elsewhere than el " << el << " az " << az;
+    }
+    ExpectSnrSeen(satellite["snr"].toInt(), *seenSatellite);
+    const bool used = satellite["used"].toBool();
+    EXPECT_TRUE(!used || seenSatellite->everUsed) << "used but never by the second opinion";
+    EXPECT_TRUE(used || !seenSatellite->alwaysUsed) << "always used by the second opinion";
+    usedAtMost += seenSatellite->everUsed;
+    usedAtLeast += seenSatellite->alwaysUsed;
+  }
+  EXPECT_EQ(sky["inView"].toInt(), int(seen.bySvid.size()));
+  EXPECT_GE(sky["used"].toInt(), usedAtLeast);
+  EXPECT_LE(sky["used"].toInt(), usedAtMost);
+  int inViewBySystem = 0;
+  for (const QJsonValue& count : sky["systems"].toArray()) inViewBySystem += count.toObject()["inView"].toInt();
+  EXPECT_EQ(inViewBySystem, int(satellites.size()));
 }
 
 class MultiConstellationTranscriptTest : public testsupport::GpsViewTest,
@@ -515,6 +558,7 @@ TEST_P(MultiConstellationTranscriptTest, AgreesWithTheSecondOpinion) {
       continue;
     }
     ExpectRowsSeenByTheSecondOpinion(line, seen->second);
+    ExpectSkySeenByTheSecondOpinion(line, seen->second);
     ++linesCompared;
   }
   EXPECT_GT(linesCompared, 5);

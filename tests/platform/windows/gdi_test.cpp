@@ -1,5 +1,6 @@
 // Drawing as GDI does it, read back pixel by pixel.
 #include <QImage>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,36 @@ TEST_F(GdiTest, TextAppearsInTheTextColourWithTransparentOrOpaqueBackground) {
   dc.SetBkMode(OPAQUE);
   dc.TextOut(10, 20, L"S");
   EXPECT_EQ(dc.GetPixel(10, 20), kWhite) << "opaque text stands on white";
+}
+
+// A selected font's text takes the room its extent says, and a smaller font less of it.
+TEST_F(GdiTest, SelectedFontSetsTheTextsSizeAndExtent) {
+  QImage image = Surface(120, 40);
+  CDC dc(&image);
+  dc.SetTextColor(kRed);
+  dc.SetBkMode(TRANSPARENT);
+  const CSize normal = dc.GetTextExtent(L"G03");
+  LOGFONTW small{};
+  small.lfHeight = -8;
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&small));
+  EXPECT_EQ(dc.SelectObject(&font), nullptr) << "the default font before";
+  const CSize extent = dc.GetTextExtent(L"G03");
+  EXPECT_LT(extent.cx, normal.cx);
+  EXPECT_LT(extent.cy, normal.cy);
+  dc.TextOut(10, 5, L"G03");
+  int right = 0, bottom = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      if (dc.GetPixel(x, y) != kRed) continue;
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_GT(right, 10 + extent.cx / 2);
+  EXPECT_LT(right, 10 + extent.cx);
+  EXPECT_LT(bottom, 5 + extent.cy);
+  EXPECT_EQ(dc.SelectObject(static_cast<CFont*>(nullptr)), &font);
 }
 
 TEST_F(GdiTest, PixelsAndADeadSurface) {
