@@ -31,15 +31,21 @@ class CaptureReplay final : public TimedSource {
  protected:
   long long NextByteUs() override;
   BYTE TakeByte() override;
+  // The bytes of the piece at hand come one byte time apart.
+  int TakeArrived(BYTE* out, int max, platform::Millis by) override;
+  platform::Millis ArrivalOf(int count, platform::Millis gap) override;
 
  private:
   // Moves to a byte that can be played; false at the end of the capture.
   bool Advance();
+  // When the byte at hand arrives.
+  long long ArrivalUs() const;
   void StartEpoch();
 
   std::unique_ptr<CaptureReader> m_reader;
   ReplayOptions m_options;
   std::uint32_t m_baud;
+  long long m_byteUs;  // one byte's time on the line at m_baud
   long long m_openUs;
   long long m_epochStartUs;
   long long m_lastArrivedUs;

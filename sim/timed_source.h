@@ -6,7 +6,7 @@
 
 namespace sim {
 
-class TimedSource : public platform::SerialDevice {
+class TimedSource : public platform::SerialDevice, private platform::TimedBytes {
  public:
   int Read(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts) final;
   // Without waiting: the bytes that have arrived by now; -1 when the device failed.
@@ -19,6 +19,13 @@ class TimedSource : public platform::SerialDevice {
   // When the next byte arrives (µs on the platform clock), or -1 if none will.
   virtual long long NextByteUs() = 0;
   virtual BYTE TakeByte() = 0;
+
+  // Byte by byte; a source that knows its bytes ahead does better.
+  int TakeArrived(BYTE* out, int max, platform::Millis by) override;
+  platform::Millis ArrivalOf(int, platform::Millis) override { return -1; }
+
+ private:
+  platform::Millis NextByteTime() final;
 };
 
 }  // namespace sim

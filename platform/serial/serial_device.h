@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/serial/serial.h"
 
 namespace platform {
@@ -76,10 +77,24 @@ int BluetoothComNumber();
 // exclusive); nullptr on failure.
 std::unique_ptr<SerialDevice> OpenTermiosDevice(const std::string& path);
 
-// Shared read helper for sources that produce bytes over time on the platform
-// clock: `nextByteTime()` gives the clock time at which the next byte is
-// available (or -1 if none will come), `takeByte()` consumes it.
-int TimedRead(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts,
-              const std::function<long long()>& nextByteTime, const std::function<BYTE()>& takeByte);
+// What a source whose bytes arrive over time on the platform clock offers the
+// shared read helper. Times are clock milliseconds.
+class TimedBytes {
+ public:
+  // When the next byte is there, or -1 if none will come.
+  virtual Millis NextByteTime() = 0;
+  // Takes the bytes that are there by `by`, at most `max`; how many.
+  virtual int TakeArrived(BYTE* out, int max, Millis by) = 0;
+  // When the `count`-th byte from now is there, if the source knows, none of
+  // them coming more than `gap` after the one before; else -1.
+  virtual Millis ArrivalOf(int count, Millis gap) = 0;
+
+ protected:
+  ~TimedBytes() = default;
+};
+
+// Shared read helper for such sources: a read as a serial line's, honouring
+// the time-outs.
+int TimedRead(BYTE* buffer, int n, const COMMTIMEOUTS& timeouts, TimedBytes& source);
 
 }  // namespace platform

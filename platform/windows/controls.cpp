@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cwctype>
+#include <vector>
 
 #include "platform/events/qt_delivery.h"
 #include "platform/events/scheduled_input.h"
@@ -50,10 +52,30 @@ constexpr int kLineEditSideMargin = 2;
 // The narrowest a field's text is drawn, in percent of its normal width.
 constexpr int kNarrowestStretch = 50;
 
+// A text's width in `font`. Measuring shapes the text, and the fields show
+// the same few texts again and again (SNRs, PRNs, fix texts): each is
+// measured once, up to a bound.
+int TextWidth(const QFont& font, const QString& text) {
+  constexpr qsizetype kMeasuredTexts = 4096;
+  struct Measured {
+    QFont font;
+    QHash<QString, int> widths;
+  };
+  static std::vector<Measured> fonts;  // the page's font and its narrower ones
+  auto measured = std::find_if(fonts.begin(), fonts.end(), [&font](const Measured& m) { return m.font == font; });
+  if (measured == fonts.end()) measured = fonts.insert(fonts.end(), {font, {}});
+  QHash<QString, int>& widths = measured->widths;
+  if (const auto known = widths.constFind(text); known != widths.cend()) return *known;
+  if (widths.size() >= kMeasuredTexts) widths.clear();
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  widths.insert(text, width);
+  return width;
+}
+
 bool TextFits(const QLineEdit* edit, const QFont& font) {
   const QMargins margins = edit->textMargins();
   const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * kLineEditSideMargin;
-  return QFontMetrics(font).horizontalAdvance(edit->text()) <= room;
+  return TextWidth(font, edit->text()) <= room;
 }
 
 // Mended: a read-only field shows its whole text. An edit scrolls a text wider

@@ -161,9 +161,19 @@ TEST_F(ControlsTest, AClickHeldByQtEndsAReadOfBytesThatComeOneByOne) {
   const platform::Millis start = platform::Clock::Now();
   const COMMTIMEOUTS timeouts{20, 15, 1000, 15, 1000};
   BYTE buffer[50];
-  int taken = 0;
-  const int got = platform::TimedRead(
-      buffer, sizeof buffer, timeouts, [&] { return start + 2 * (taken + 1); }, [&] { return BYTE('a' + taken++ % 26); });
+  struct OneByOne final : platform::TimedBytes {
+    explicit OneByOne(platform::Millis from) : start(from) {}
+    platform::Millis start;
+    int taken = 0;
+    platform::Millis NextByteTime() override { return start + 2 * (taken + 1); }
+    int TakeArrived(BYTE* out, int max, platform::Millis by) override {
+      int count = 0;
+      for (; count < max && NextByteTime() <= by; ++count) out[count] = BYTE('a' + taken++ % 26);
+      return count;
+    }
+    platform::Millis ArrivalOf(int, platform::Millis) override { return -1; }
+  } source(start);
+  const int got = platform::TimedRead(buffer, sizeof buffer, timeouts, source);
   EXPECT_LT(got, int(sizeof buffer)) << "the read ended at the click";
   Pump();
   EXPECT_EQ(m_page.events, Events{"click 100"});
