@@ -12,9 +12,8 @@ namespace {
 using gnss::System;
 using json::Value;
 
-constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
-constexpr int kMinuteDigits = 7;
-constexpr long long kMinuteScale = 10'000'000;  // 10^kMinuteDigits
+using reception::AxisOfDegrees;
+using reception::kKnotsPerMetrePerSecond;
 
 std::optional<double> NumberIn(const Value& object, std::wstring_view name, double low, double high) {
   const Value* member = object.Find(name);
@@ -69,26 +68,14 @@ void ReadTime(std::wstring_view text, reception::Navigation& navigation) {
   navigation.time = {*hours, *minutes, *seconds};
 }
 
-// Decimal degrees as NMEA writes them: degrees, minutes and their fraction.
-reception::Axis AxisOf(double degrees, wchar_t positive, wchar_t negative) {
-  const long long units = std::llround(std::fabs(degrees) * 60 * kMinuteScale);
-  reception::Axis axis;
-  axis.degrees = int(units / (60 * kMinuteScale));
-  axis.minutes = int(units / kMinuteScale % 60);
-  axis.fraction = units % kMinuteScale;
-  axis.digits = kMinuteDigits;
-  axis.hemisphere = degrees < 0 ? negative : positive;
-  return axis;
-}
-
 Tpv DecodeTpv(const Value& report) {
   Tpv tpv;
   tpv.mode = WholeIn(report, L"mode", 0, 3).value_or(0);
   tpv.dgps = WholeIn(report, L"status", 2, 2).has_value();
   reception::Navigation& navigation = tpv.navigation;
   if (const Value* time = report.Find(L"time"); time && time->AsString()) ReadTime(*time->AsString(), navigation);
-  if (const auto lat = NumberIn(report, L"lat", -90, 90)) navigation.latitude = AxisOf(*lat, L'N', L'S');
-  if (const auto lon = NumberIn(report, L"lon", -180, 180)) navigation.longitude = AxisOf(*lon, L'E', L'W');
+  if (const auto lat = NumberIn(report, L"lat", -90, 90)) navigation.latitude = AxisOfDegrees(*lat, L'N', L'S');
+  if (const auto lon = NumberIn(report, L"lon", -180, 180)) navigation.longitude = AxisOfDegrees(*lon, L'E', L'W');
   if (const auto speed = NumberIn(report, L"speed", 0, std::numeric_limits<float>::max() / 2)) {
     navigation.motion.speedKnots = float(*speed * kKnotsPerMetrePerSecond);
   }

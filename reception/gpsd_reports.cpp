@@ -39,10 +39,7 @@ bool GpsdReports::Take(const CString& line) {
         } else if constexpr (std::is_same_v<Kind, gpsd::Sky>) {
           TakeSky(value);
         } else if constexpr (std::is_same_v<Kind, ErrorEstimates>) {
-          // GST speaks for latitude, longitude and altitude, as NMEA's does.
-          g_errorEstimates.latitude = value.latitude;
-          g_errorEstimates.longitude = value.longitude;
-          g_errorEstimates.altitude = value.altitude;
+          g_errorEstimates.TakeGst(value);
         }
       },
       *report);

@@ -82,9 +82,8 @@ void ReceiveLoop::Run() {
 
     buffer[count] = 0;
     const bool skipZeros = g_sky.SpeaksBeyondGps();
-    const CString chunk = TextOfRead(buffer, count, skipZeros);
     m_pieces.Take(buffer, count, !m_nmeaSeen);
-    if (!m_nmeaSeen && !WaitForNmea(pending, chunk)) return;
+    if (!m_nmeaSeen && !WaitForNmea(pending, TextOfRead(buffer, count, skipZeros))) return;
 
     PumpMessages(m_page);
 

@@ -34,6 +34,14 @@ struct Axis {
   friend bool operator==(const Axis&, const Axis&) = default;
 };
 
+// Decimal degrees (as other protocols than NMEA report them) as NMEA writes
+// an axis: whole degrees, minutes and seven digits of their fraction (below
+// a millimetre); `positive` or `negative` as the hemisphere.
+inline constexpr int kDegreesMinuteDigits = 7;
+Axis AxisOfDegrees(double degrees, wchar_t positive, wchar_t negative);
+
+inline constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
+
 // Speed over ground in knots and course over ground in degrees.
 struct Motion {
   std::optional<float> speedKnots{}, course{};
@@ -61,6 +69,14 @@ struct Dops {
 struct ErrorEstimates {
   std::optional<double> latitude{}, longitude{}, altitude{};
   std::optional<double> horizontal{}, vertical{};
+
+  // A GST (NMEA's, or gpsd's report of one) speaks for latitude, longitude
+  // and altitude; what other protocols estimate (horizontal, vertical) stays.
+  void TakeGst(const ErrorEstimates& gst) {
+    latitude = gst.latitude;
+    longitude = gst.longitude;
+    altitude = gst.altitude;
+  }
   friend bool operator==(const ErrorEstimates&, const ErrorEstimates&) = default;
 };
 

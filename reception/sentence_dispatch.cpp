@@ -111,14 +111,7 @@ void SentenceDispatch::TakeGsv(std::wstring_view sentence) {
 
 void SentenceDispatch::TakeRmc(std::wstring_view sentence) { m_sources.TakeRmc(nmea::DecodeRmc(sentence)); }
 
-// GST speaks for latitude, longitude and altitude; what other protocols
-// estimate (horizontal, vertical) stays.
-void SentenceDispatch::TakeGst(std::wstring_view sentence) {
-  const reception::ErrorEstimates gst = nmea::DecodeGst(sentence);
-  g_errorEstimates.latitude = gst.latitude;
-  g_errorEstimates.longitude = gst.longitude;
-  g_errorEstimates.altitude = gst.altitude;
-}
+void SentenceDispatch::TakeGst(std::wstring_view sentence) { g_errorEstimates.TakeGst(nmea::DecodeGst(sentence)); }
 
 void SentenceDispatch::TakeGns(std::wstring_view sentence) { m_sources.TakeGns(nmea::DecodeGns(sentence)); }
 

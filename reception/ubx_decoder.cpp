@@ -12,7 +12,7 @@ using gnss::Band;
 using gnss::SatelliteId;
 using gnss::System;
 
-constexpr double kKnotsPerMetrePerSecond = 3600.0 / 1852.0;
+using reception::kKnotsPerMetrePerSecond;
 constexpr std::int64_t kTenMillion = 10'000'000;
 
 // Little-endian fields at a byte offset of the payload.
@@ -44,7 +44,8 @@ Fix FixOf(int fixType, bool fixOk, bool differential) {
 }
 
 Place PlaceOf(std::int64_t latitude, std::int64_t longitude) {
-  return {AxisOf(latitude, L'N', L'S'), AxisOf(longitude, L'E', L'W')};
+  return {reception::AxisOfDegrees(double(latitude) / double(kTenMillion), L'N', L'S'),
+          reception::AxisOfDegrees(double(longitude) / double(kTenMillion), L'E', L'W')};
 }
 
 float Hundredths(std::uint16_t value) { return float(value) / 100.0f; }
@@ -130,18 +131,6 @@ std::optional<SkyReport> DecodeEntries(std::span<const BYTE> payload, std::size_
 }
 
 }  // namespace
-
-reception::Axis AxisOf(std::int64_t tenMillionths, wchar_t positive, wchar_t negative) {
-  const std::int64_t magnitude = std::llabs(tenMillionths);
-  const std::int64_t minutes = magnitude % kTenMillion * 60;
-  reception::Axis axis;
-  axis.degrees = int(magnitude / kTenMillion);
-  axis.minutes = int(minutes / kTenMillion);
-  axis.fraction = minutes % kTenMillion;
-  axis.digits = 7;
-  axis.hemisphere = tenMillionths < 0 ? negative : positive;
-  return axis;
-}
 
 std::optional<NavPvt> DecodeNavPvt(std::span<const BYTE> payload) {
   // u-blox 7 sends 84 bytes, later receivers 92: the same fields up to pDOP.

@@ -130,8 +130,4 @@ std::optional<SkyReport> DecodeNavSig(std::span<const BYTE> payload);
 gnss::SatelliteId SatelliteOf(int gnssId, int svId);
 gnss::SatelliteId SatelliteOfSvInfo(int svid);
 
-// One axis of a position given in 1e-7 degrees, as NMEA writes it (whole
-// degrees, minutes, seven digits of the minutes' fraction).
-reception::Axis AxisOf(std::int64_t tenMillionths, wchar_t positive, wchar_t negative);
-
 }  // namespace ubx

@@ -23,19 +23,6 @@ double Degrees(const Axis& axis) {
   return axis.hemisphere == L'S' || axis.hemisphere == L'W' ? -value : value;
 }
 
-TEST(UbxDecoderTest, AxisKeepsSevenDigitsOfTheMinutes) {
-  const struct {
-    long long tenMillionths;
-    Axis axis;
-  } rows[] = {
-      {-458775286, {45, 52, 6517160, 7, L'-'}},
-      {1705001306, {170, 30, 78360, 7, L'+'}},
-      {0, {0, 0, 0, 7, L'+'}},
-      {-1800000000, {180, 0, 0, 7, L'-'}},
-  };
-  for (const auto& row : rows) EXPECT_EQ(ubx::AxisOf(row.tenMillionths, L'+', L'-'), row.axis) << row.tenMillionths;
-}
-
 TEST(UbxDecoderTest, NavPvt) {
   const std::vector<BYTE> fixed = NavPvtPayload(0x37, 3, 0x01, 1705001306, -458775286).Bytes();
   const auto pvt = ubx::DecodeNavPvt(fixed);
